@@ -1,0 +1,37 @@
+// tolvenry-cli: each subcommand lives in its own file and registers itself here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "js/js.h"
+
+namespace tolvenry::cli {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  std::string name;
+  std::string usage;  // one line, shown by `tolvenry-cli help`
+  std::function<int(const Args&)> run;
+};
+
+// Registers a command at static-initialisation time.
+struct Register {
+  explicit Register(Command c);
+};
+const std::vector<Command>& commands();
+
+// Exit status for bad input (unreadable file, malformed JSON, wrong record).
+inline constexpr int kBadInput = 2;
+
+// Reads a whole file; nullopt (with a message on stderr) when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+// Unwraps a facade result: prints an error record's message on stderr and returns nullopt.
+std::optional<Json> facadeResult(const std::string& text);
+// The value of "--name VALUE" in args (removing both), or nullopt.
+std::optional<std::string> takeOption(Args& args, const std::string& name);
+
+}  // namespace tolvenry::cli

@@ -1,0 +1,32 @@
+// seed, normalize: the month record as the page would hold it.
+#include <iostream>
+
+#include "api/api.h"
+#include "cli/command.h"
+
+namespace tolvenry::cli {
+namespace {
+
+int printRecord(const std::string& facadeText) {
+  auto r = facadeResult(facadeText);
+  if (!r) return kBadInput;
+  std::cout << r->dump(2) << "\n";
+  return 0;
+}
+
+Register seed({"seed", "seed                 print the normalised seed month",
+               [](const Args&) { return printRecord(api::seedMonth()); }});
+
+Register normalize({"normalize", "normalize FILE       print a data file normalised",
+                    [](const Args& args) {
+                      if (args.size() != 1) {
+                        std::cerr << "用法：tolvenry-cli normalize FILE\n";
+                        return 1;
+                      }
+                      auto text = readFile(args[0]);
+                      if (!text) return kBadInput;
+                      return printRecord(api::normalizeMonth(*text));
+                    }});
+
+}  // namespace
+}  // namespace tolvenry::cli

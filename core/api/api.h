@@ -1,0 +1,34 @@
+// The core's facade: one function per operation the page or the command-line tool needs.
+// Each takes JSON text and returns JSON text; failures are error records {"error": "..."},
+// never exceptions. The WebAssembly bindings export exactly these functions.
+//
+// Operations are grouped by area; each area's functions live in core/api/<area>.cpp.
+#pragma once
+
+#include <string>
+
+namespace tolvenry::api {
+
+// --- Month data -------------------------------------------------------------------------
+// The seed month's JSON text as shipped (unparsed).
+std::string rawSeedMonth();
+// The normalised seed month.
+std::string seedMonth();
+// Checks a parsed data record for the required keys and normalises it; a record that fails
+// the check yields the format message as an error.
+std::string normalizeMonth(const std::string& data);
+// Per-day facts for drawing one month: date, weekday, holiday and split flags, each code's
+// label, time and hours in force, stored and effective demand.
+std::string monthDays(const std::string& data, const std::string& rules);
+
+// --- Rules ------------------------------------------------------------------------------
+std::string defaultRules();
+// A stored rules record (local store, or the `rules` of a settings file) over the defaults.
+std::string readRules(const std::string& stored);
+std::string mergeCustom(const std::string& saved);
+// RULE_DEFS, CUSTOM_TYPES and CUSTOM_FIELD_DEFS (select options from the month).
+std::string ruleCatalogue(const std::string& data);
+// A new custom rule; `clock` is {"nowMs": <ms>, "random": <0..999>}.
+std::string newCustom(const std::string& type, const std::string& data, const std::string& clock);
+
+}  // namespace tolvenry::api

@@ -1,0 +1,43 @@
+// The facade's boundary: every operation takes and returns JSON text, and nothing throws
+// across it. A failure comes back as an error record {"error": "<message>"}.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "js/js.h"
+
+namespace tolvenry::api {
+
+// A failure whose message is meant for the user as it stands.
+struct UserError : std::exception {
+  std::string message;
+  explicit UserError(std::string m) : message(std::move(m)) {}
+  const char* what() const noexcept override { return message.c_str(); }
+};
+
+inline std::string errorRecord(std::string_view message) {
+  Json e = Json::object();
+  e["error"] = std::string(message);
+  return e.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Parses one JSON argument; a malformed text becomes "JSON 格式錯誤：" and the parser's message.
+Json parseArg(std::string_view text);
+
+// Runs f (returning Json) and serialises its result, turning every exception into an error record.
+template <class F>
+std::string guarded(F&& f) {
+  try {
+    return f().dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const UserError& e) {
+    return errorRecord(e.message);
+  } catch (const std::exception& e) {
+    return errorRecord(std::string("內部錯誤：") + e.what());
+  } catch (...) {
+    return errorRecord("內部錯誤");
+  }
+}
+
+}  // namespace tolvenry::api

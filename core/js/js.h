@@ -1,0 +1,65 @@
+// JavaScript value semantics over JSON records.
+//
+// The month and rules records are written and read by the page's JavaScript, and the
+// rules about them are phrased the way JavaScript treats values. Every conversion the
+// core needs (truth values, Number(), String(), toFixed) lives here, so that the native
+// and the WebAssembly builds read a record exactly as the page would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvenry {
+
+using Json = nlohmann::ordered_json;
+
+namespace js {
+
+// JavaScript truthiness: false, 0, NaN, "", null and a missing value are false.
+bool truthy(const Json& v);
+// Truthiness of obj[key]; a missing key (or a non-object obj) is false.
+bool truthyAt(const Json& obj, std::string_view key);
+
+// "Absent" in the record rules: a missing key or null, and for text also "".
+bool absent(const Json& obj, std::string_view key);
+
+// Number(x). A missing value (undefined) gives NaN, null gives 0.
+double toNumber(const Json& v);
+double numberAt(const Json& obj, std::string_view key);
+// Number(text) for a string, following StringToNumber.
+double stringToNumber(std::string_view s);
+
+// String(x): numbers in the shortest form, arrays joined by commas (null elements read
+// as ""), objects as "[object Object]", null as "null".
+std::string toString(const Json& v);
+// Like toString, but null and missing values read as "".
+std::string textOf(const Json& v);
+std::string textAt(const Json& obj, std::string_view key);
+
+// Number::prototype.toString() for a double.
+std::string numberToString(double x);
+// Number::prototype.toFixed(digits) on the exact binary value, ties away from zero.
+std::string toFixed(double x, int digits);
+// "Rounded with halves up".
+double roundHalfUp(double x);
+
+// Member access that never throws: a missing key, or a non-object, gives a static null.
+const Json& at(const Json& obj, std::string_view key);
+// The member as an array (a static empty array when it is not one).
+const Json& arrayAt(const Json& obj, std::string_view key);
+// The member as an object (a static empty object when it is not one).
+const Json& objectAt(const Json& obj, std::string_view key);
+
+// A JSON value read as an integer index, when it is a finite integral number (or text that
+// reads as one). Used for day indexes in lists.
+bool asIndex(const Json& v, std::int64_t& out);
+
+// UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
+std::size_t utf16Length(std::string_view s);
+
+}  // namespace js
+}  // namespace tolvenry

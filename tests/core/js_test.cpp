@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "js/js.h"
+
+using tolvenry::Json;
+namespace js = tolvenry::js;
+
+TEST(Js, TruthValues) {
+  struct Case { const char* json; bool truthy; };
+  const Case cases[] = {
+      {"false", false}, {"0", false}, {"0.0", false}, {"\"\"", false}, {"null", false},
+      {"true", true},   {"1", true},  {"-0.5", true}, {"\"false\"", true}, {"\"0\"", true},
+      {"[]", true},     {"{}", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(js::truthy(Json::parse(c.json)), c.truthy) << c.json;
+  EXPECT_FALSE(js::truthyAt(Json::object(), "missing"));
+  EXPECT_FALSE(js::truthyAt(Json::array(), "x"));
+}
+
+TEST(Js, Absent) {
+  Json o = Json::parse(R"({"a": null, "b": "", "c": 0, "d": "x", "e": false})");
+  EXPECT_TRUE(js::absent(o, "a"));
+  EXPECT_TRUE(js::absent(o, "b"));
+  EXPECT_TRUE(js::absent(o, "zz"));
+  EXPECT_FALSE(js::absent(o, "c"));
+  EXPECT_FALSE(js::absent(o, "d"));
+  EXPECT_FALSE(js::absent(o, "e"));
+}
+
+TEST(Js, NumberConversion) {
+  struct Case { const char* json; double expect; };
+  const Case cases[] = {
+      {"\" 4.5 \"", 4.5}, {"\"\"", 0},      {"\"   \"", 0},   {"true", 1},     {"false", 0},
+      {"null", 0},        {"\"7\"", 7},     {"\"1e3\"", 1000}, {"\".5\"", 0.5}, {"\"5.\"", 5},
+      {"\"0x1F\"", 31},   {"\"-3\"", -3},   {"[]", 0},        {"[\"8\"]", 8},  {"\"\\u00a012\\u3000\"", 12},
+      {"\"-Infinity\"", -INFINITY},
+  };
+  for (const auto& c : cases) EXPECT_EQ(js::toNumber(Json::parse(c.json)), c.expect) << c.json;
+  for (const char* bad : {"\"abc\"", "\"4.5h\"", "\"1,5\"", "\"0x\"", "\"-0x5\"", "\"e5\"", "\"inf\"", "\"nan\"", "{}", "[1,2]"})
+    EXPECT_TRUE(std::isnan(js::toNumber(Json::parse(bad)))) << bad;
+  EXPECT_TRUE(std::isnan(js::numberAt(Json::object(), "missing")));
+}
+
+TEST(Js, StringConversion) {
+  struct Case { double x; const char* s; };
+  const Case cases[] = {
+      {7, "7"},       {4.5, "4.5"},       {1e21, "1e+21"},  {1e20, "100000000000000000000"},
+      {0.1, "0.1"},   {1e-7, "1e-7"},     {0.000001, "0.000001"}, {-2.5, "-2.5"},
+      {0.1 + 0.2, "0.30000000000000004"}, {123456789.125, "123456789.125"}, {1.5e300, "1.5e+300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(js::numberToString(c.x), c.s);
+  EXPECT_EQ(js::toString(Json::parse(R"([1, "a", null, 2.5, [3, 4]])")), "1,a,,2.5,3,4");
+  EXPECT_EQ(js::toString(Json::parse("{}")), "[object Object]");
+  EXPECT_EQ(js::toString(Json(nullptr)), "null");
+  EXPECT_EQ(js::textOf(Json(nullptr)), "");
+  EXPECT_EQ(js::toString(Json(true)), "true");
+}
+
+TEST(Js, ToFixedUsesTheExactBinaryValue) {
+  struct Case { double x; const char* s; };
+  const Case cases[] = {
+      {1.25, "1.3"},  {1.35, "1.4"},  // 1.35 is slightly above in binary
+      {1.45, "1.4"},  // 1.45 is slightly below in binary
+      {7, "7.0"},     {0.05, "0.1"},  {-1.25, "-1.3"}, {0.04, "0.0"}, {-0.04, "-0.0"},
+      {99.95, "100.0"}, {2.5, "2.5"}, {0, "0.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(js::toFixed(c.x, 1), c.s) << c.x;
+  EXPECT_EQ(js::toFixed(1e21, 1), "1e+21");
+  EXPECT_EQ(js::roundHalfUp(2.5), 3);
+  EXPECT_EQ(js::roundHalfUp(-2.5), -2);
+}
+
+TEST(Js, Utf16Length) {
+  EXPECT_EQ(js::utf16Length("abc"), 3u);
+  EXPECT_EQ(js::utf16Length("休假"), 2u);
+  EXPECT_EQ(js::utf16Length("\xF0\x9F\x8E\x88"), 2u);  // an emoji outside the BMP
+}

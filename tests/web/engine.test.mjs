@@ -1,0 +1,55 @@
+// The wasm core through the engine bridge, in node.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { engine, loadEngine, EngineError } from '../../web/src/engine.js';
+import { coreFactory } from './core.mjs';
+
+const factory = coreFactory();
+await loadEngine(factory);
+
+test('a month round-trips through the core with its key order and unknown keys', async () => {
+  const seed = JSON.parse(await readFile(new URL('../../core/month/seed-month.json', import.meta.url), 'utf8'));
+  seed.futureField = { kept: [1, 2] };
+  seed.shifts = { S: seed.shifts.S, E: seed.shifts.E, L: seed.shifts.L, M: seed.shifts.M };
+  const D = engine.normalizeMonth(seed);
+  assert.equal(D.shop, 'Quorrin');
+  assert.deepEqual(Object.keys(D.shifts), ['S', 'E', 'L', 'M']);
+  assert.deepEqual(Object.keys(D.elig).slice(0, 4), ['E', 'L', 'M', 'S']);
+  assert.deepEqual(D.futureField, { kept: [1, 2] });
+  assert.equal(D.splitEnabled, true);
+  assert.equal(D.notes['1/11'], '※寒假班開始');
+  assert.deepEqual(engine.normalizeMonth(D), D);
+});
+
+test('the wasm core answers bad records with error records, never an abort', () => {
+  const format = '資料格式不符：需含 persons、dates、shifts、elig、demand 等欄位';
+  for (const bad of [null, [], 'text', { persons: 'Ann', dates: [], shifts: {}, elig: {}, demand: {} }]) {
+    assert.throws(() => engine.normalizeMonth(bad), (e) => e instanceof EngineError && e.message === format);
+  }
+  const weird = { persons: [1, null], dates: ['1/1', 5], wd: 3, shifts: { E: { hours: 'x' }, Z: 1 },
+    elig: { E: [] }, demand: { 0: ['Q'], 1: 'E' }, holidays: {}, splitDate: [] };
+  const D = engine.normalizeMonth(weird);
+  const days = engine.monthDays(D, engine.defaultRules());
+  assert.equal(days.length, 2);
+  assert.equal(days[0].shifts.E.hours, 0);
+  // The core keeps working after refusals.
+  assert.equal(engine.seedMonth().persons.length, 6);
+});
+
+test('malformed JSON text reaching the core is reported with the parser message', async () => {
+  const m = await factory();
+  const r = JSON.parse(m.normalizeMonth('{"persons": ['));
+  assert.match(r.error, /^JSON 格式錯誤：/);
+});
+
+test('rules records through the core', () => {
+  const r = engine.readRules({ maxConsec: 5, custom: [{ type: 'sameShiftStreak', params: { personAny: 'Vessa' } }] });
+  assert.equal(r.maxConsec, 5);
+  assert.equal(r.custom.length, 2);
+  assert.equal(r.custom[0].params.person, 'Vessa');
+  assert.equal(r.custom[1].id, 'def-long');
+  const rule = engine.newCustom('hoursRange', engine.seedMonth(), { nowMs: 1700000000000, random: 7 });
+  assert.equal(rule.id, 'c17000000000007');
+  assert.deepEqual(rule.params, { person: 'Oskel', min: 1, max: 100, hard: false });
+});
