@@ -2,7 +2,7 @@
 // the seed month. The core and the seed are inlined into index.html so the page works from
 // file:// as well as over http.
 import { build } from 'esbuild';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -26,17 +26,35 @@ async function bundle(entry) {
   return r.outputFiles[0].text;
 }
 
+// The style sheets, base first, then the others in name order.
+async function readAll(dir, ext, first) {
+  const names = (await readdir(join(root, 'web', dir))).filter((n) => n.endsWith(ext));
+  names.sort((a, b) => (first.includes(b) - first.includes(a)) || a.localeCompare(b));
+  const texts = await Promise.all(names.map((n) => readFile(join(root, 'web', dir, n), 'utf8')));
+  return texts.join('\n');
+}
+
+// Each tab's markup lives in web/panels/<tab>.html.
+async function readPanels() {
+  const out = {};
+  for (const tab of ['sched', 'staff', 'import', 'rules', 'avail'])
+    out[`/*@PANEL:${tab}@*/`] = await readFile(join(root, 'web', 'panels', tab + '.html'), 'utf8');
+  return out;
+}
+
 async function main() {
   await mkdir(out, { recursive: true });
-  const [template, style, seed, core, app] = await Promise.all([
+  const [template, style, panels, seed, core, app] = await Promise.all([
     readFile(join(root, 'web', 'index.html'), 'utf8'),
-    readFile(join(root, 'web', 'style.css'), 'utf8'),
+    readAll('styles', '.css', ['base.css']),
+    readPanels(),
     readFile(join(root, 'core', 'month', 'seed-month.json'), 'utf8'),
     readFile(corePath, 'utf8'),
     bundle('web/src/main.js'),
   ]);
   JSON.parse(seed);  // a broken seed must fail the build, not the page
   const parts = {
+    ...panels,
     '/*@STYLE@*/': style,
     '/*@SEED@*/': seed.replace(/<\//g, '<\\/'),
     '/*@CORE@*/': scriptSafe(core),

@@ -2,7 +2,9 @@
 // Each takes JSON text and returns JSON text; failures are error records {"error": "..."},
 // never exceptions. The WebAssembly bindings export exactly these functions.
 //
-// Operations are grouped by area; each area's functions live in core/api/<area>.cpp.
+// Operations are grouped by area: this header declares the month and rules operations and
+// includes one header per further area (core/api/<area>.h); each area's functions live in
+// core/api/<area>_api.cpp and its bindings in wasm/<area>.cpp.
 #pragma once
 
 #include <string>

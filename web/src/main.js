@@ -1,28 +1,42 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
-// a large module synchronously), then the seed month is read and the page drawn.
+// a large module synchronously on the main thread), then the steps run in their fixed order.
 import { engine, loadEngine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
-
-function updateHeader() {
-  const D = state.DATA;
-  $('hdrShop').textContent = D.shop ? '· ' + D.shop : '';
-  $('hdrMonth').textContent = D.month;
-  document.title = 'Tolvenry · ' + D.shop + ' ' + D.month;
-}
+import { bind } from './shell.js';
+import { loadLocal, loadDataLocal } from './storage.js';
+import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
+import { renderRules, renderCustomRules } from './tabs/rules.js';
+import { refreshWarnDates, generate } from './generate.js';
+import { renderAvail } from './tabs/avail.js';
+import { initImport } from './tabs/import.js';
+import { initStaffPanel } from './tabs/staff.js';
+import { registerServiceWorker } from './offline.js';
 
 async function start() {
   await loadEngine();
   state.RAW_DATA_JSON = $('data').textContent;
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
-  updateHeader();
+  bind();
+  loadLocal();
+  loadDataLocal();
+  initYearMonthBar();
+  updateHeaderFromData();
+  renderRules();
+  renderCustomRules();
+  refreshWarnDates();
+  renderAvail();
+  initImport();
+  initStaffPanel();
+  generate();
+  registerServiceWorker();
   document.body.dataset.ready = '1';
 }
 
 start().catch((e) => {
   console.error(e);
-  const box = document.getElementById('startError');
+  const box = $('startError');
   if (box) {
     box.hidden = false;
     box.textContent = '啟動失敗：' + (e && e.message ? e.message : String(e));

@@ -1,0 +1,2 @@
+// The availability tab and the daily demand table.
+export function renderAvail() {}

@@ -1,0 +1,2 @@
+// The screenshot import tab.
+export function initImport() {}

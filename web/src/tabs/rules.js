@@ -1,0 +1,3 @@
+// The rules tab.
+export function renderRules() {}
+export function renderCustomRules() {}

@@ -1,0 +1,2 @@
+// The staff settings tab.
+export function initStaffPanel() {}
