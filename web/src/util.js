@@ -11,3 +11,19 @@ export function esc(v) {
     .replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;');
 }
+
+let toastTimer = null;
+// A short notice at the bottom of the window for 3200 ms; a newer one replaces it at once.
+export function toast(msg) {
+  let el = $('toast');
+  if (!el) {
+    el = document.createElement('div');
+    el.id = 'toast';
+    el.className = 'toast';
+    document.body.appendChild(el);
+  }
+  el.textContent = msg;
+  el.classList.add('show');
+  clearTimeout(toastTimer);
+  toastTimer = setTimeout(() => el.classList.remove('show'), 3200);
+}
