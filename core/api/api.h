@@ -38,3 +38,4 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 // Further areas.
 #include "api/calendar.h"
 #include "api/staff.h"
+#include "api/import.h"

@@ -39,7 +39,7 @@ export const IMP = {
   sel: null,
   running: false,
   seq: 0,
-  shiftMap: copyMap(parserLoaded() && globalThis.OcrParser.DEFAULT_SHIFT_MAP ? globalThis.OcrParser.DEFAULT_SHIFT_MAP : IMP_FALLBACK_MAP),
+  shiftMap: copyMap(IMP_FALLBACK_MAP), // the parser's default once the core has loaded (initImport)
   month: 1,
   year: 2027,
   cutoff: { m: 1, d: 10 },
@@ -61,9 +61,7 @@ export function impAliases() {
 
 export function impSetAlias(name, person) {
   if (!name) return;
-  const table = impAliases();
-  if (person) table[name] = person;
-  else delete table[name];
+  const table = engine.impSetAlias(impAliases(), name, person || '');
   try {
     localStorage.setItem(IMP_KEY, JSON.stringify(table));
   } catch { /* a full or refused store loses the alias, nothing else */ }
@@ -76,19 +74,12 @@ export function impSupportShifts() {
 }
 
 export function impOpts() {
-  return {
-    month: IMP.month,
-    year: IMP.year,
-    cutoff: IMP.cutoff,
-    allShifts: Object.keys(state.DATA.shifts || {}),
-    supportSet: impSupportShifts(),
-    shiftMap: IMP.shiftMap,
-  };
+  return engine.impOpts({ month: IMP.month, year: IMP.year, cutoff: IMP.cutoff, shiftMap: IMP.shiftMap }, state.DATA);
 }
 
 export function impYearMonth() {
   const now = new Date();
-  return engine.impYearMonth(state.DATA.month, { year: now.getFullYear(), month: now.getMonth() + 1 });
+  return engine.impYearMonth(state.DATA, { year: now.getFullYear(), month: now.getMonth() + 1 });
 }
 
 export function impPatternText(allowed) {
@@ -181,38 +172,15 @@ function impRemove(id) {
 
 export function impReparse() {
   if (!parserLoaded()) return;
-  const old = new Map(IMP.blocks.map((b) => [b.uid, b]));
-  const aliases = impAliases();
-  const opts = impOpts();
-  const persons = state.DATA.persons || [];
-  const blocks = [];
-  for (const img of IMP.images) {
-    if (img.status !== 'done' || !String(img.text || '').trim()) continue;
-    let msgs;
-    try {
-      msgs = globalThis.OcrParser.parseText(img.text, opts);
-    } catch (e) {
-      console.warn('[parse]', e);
-      continue;
-    }
-    msgs.forEach((m, i) => {
-      const uid = img.id + '#' + i;
-      const prev = old.get(uid);
-      const person = prev && prev.manual && prev.person ? prev.person : engine.impResolvePerson(m.name, aliases, persons);
-      blocks.push({
-        ...m,
-        uid,
-        imgId: img.id,
-        imgName: img.name,
-        person,
-        manual: !!(prev && prev.manual),
-        adopt: false,
-        perDate: globalThis.OcrParser.buildPerDate(m, opts),
-      });
-    });
-  }
-  IMP.blocks = blocks;
-  impAutoAdopt();
+  const out = engine.impReparse({
+    images: IMP.images.map((i) => ({ id: i.id, name: i.name, status: i.status, text: i.text })),
+    previous: IMP.blocks,
+    aliases: impAliases(),
+    persons: state.DATA.persons || [],
+    opts: impOpts(),
+  });
+  for (const w of out.warnings || []) console.warn('[parse]', w.imgId, w.message);
+  IMP.blocks = out.blocks;
   IMP.overrides = {};
   IMP.sel = null;
   impRenderAll();
@@ -284,20 +252,6 @@ export function impRenderImgs() {
   for (const row of rows.values()) row.remove();
 }
 
-const WD_CHAR = ['日', '一', '二', '三', '四', '五', '六'];
-const PERIODS = [['all', '每週'], ['before', '分界前'], ['after', '分界後']];
-
-function patternLine(b) {
-  const parts = [];
-  for (const [key, label] of PERIODS) {
-    const map = (b.patterns && b.patterns[key]) || {};
-    const days = Object.keys(map).map(Number).filter((n) => n >= 0 && n <= 6).sort((x, y) => x - y);
-    if (!days.length) continue;
-    parts.push(label + '：' + days.map((n) => WD_CHAR[n] + '=' + impPatternText(map[n].allowed || [])).join('\u3000'));
-  }
-  return parts.join('\u3000');
-}
-
 export function impRenderBlocks() {
   const box = $('impBlocks');
   if (!IMP.blocks.length) {
@@ -312,7 +266,7 @@ export function impRenderBlocks() {
     const opts = ['<option value="">— 不採用 —</option>']
       .concat(persons.map((p) => `<option value="${esc(p)}"${p === b.person ? ' selected' : ''}>${esc(p)}</option>`))
       .join('');
-    const pat = patternLine(b);
+    const lines = engine.impBlockLines(b, state.DATA);
     return `<div class="imp-block${b.adopt ? ' adopted' : ''}" data-i="${i}">` +
       '<div class="hd">' +
       `<span class="nm">${b.name ? esc(b.name) : '（沒辨識到名字）'}</span>` +
@@ -320,7 +274,7 @@ export function impRenderBlocks() {
       `<label>對應人員 <select class="imp-person">${opts}</select></label>` +
       `<label><input type="checkbox" class="imp-adopt"${b.adopt ? ' checked' : ''}> 採用這則</label>` +
       '</div>' +
-      `<div class="sum">${esc(globalThis.OcrParser.summarize(b))}${pat ? '<br>' + esc(pat) : ''}</div>` +
+      `<div class="sum">${esc(lines.summary)}${lines.patterns ? '<br>' + esc(lines.patterns) : ''}</div>` +
       '</div>';
   }).join('');
   box.querySelectorAll('.imp-block').forEach((el) => {
@@ -498,10 +452,11 @@ export function initImport() {
       '<div class="note">請把 ocr 資料夾和「Tolvenry.html」放在同一個資料夾，截圖辨識才能使用。</div>';
     return;
   }
+  IMP.shiftMap = copyMap(globalThis.OcrParser.DEFAULT_SHIFT_MAP);
   const ym = impYearMonth();
   IMP.year = ym.year;
   IMP.month = ym.month;
-  IMP.cutoff = engine.impDefaultCutoff(state.DATA.splitDate, IMP.year, IMP.cutoff);
+  IMP.cutoff = engine.impDefaultCutoff(state.DATA, IMP.year);
   $('impMonth').value = String(IMP.month);
   $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
 
