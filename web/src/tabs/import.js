@@ -9,6 +9,7 @@ import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { generate } from '../generate.js';
 import { saveDataLocal } from '../storage.js';
+import { onHeaderMonth } from '../calendar.js';
 import { renderAvail } from './avail.js';
 import * as staffTab from './staff.js';
 
@@ -165,7 +166,7 @@ function impRemove(id) {
   } catch { /* already gone */ }
   IMP.images = IMP.images.filter((i) => i !== img);
   impReparse();
-  impRenderAll();
+  if (!IMP.images.length) impRenderAll();
 }
 
 // --- parsing ------------------------------------------------------------------------------
@@ -506,6 +507,7 @@ export function initImport() {
     $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
     impReparse();
   });
+  onHeaderMonth(impFollowMonth);
   $('btnReparse').addEventListener('click', impReparse);
   $('btnClearImp').addEventListener('click', impClear);
   $('btnApplyImp').addEventListener('click', impApply);
