@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "api/solver.h"
+
 namespace tolvenry::api {
 
 // --- Month data -------------------------------------------------------------------------
