@@ -9,8 +9,6 @@
 
 #include <string>
 
-#include "api/solver.h"
-
 namespace tolvenry::api {
 
 // --- Month data -------------------------------------------------------------------------
@@ -36,3 +34,8 @@ std::string ruleCatalogue(const std::string& data);
 std::string newCustom(const std::string& type, const std::string& data, const std::string& clock);
 
 }  // namespace tolvenry::api
+
+// Further areas.
+#include "api/calendar.h"
+#include "api/staff.h"
+#include "api/solver.h"
