@@ -35,5 +35,8 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 
 }  // namespace tolvenry::api
 
+// Further areas.
+#include "api/calendar.h"
 #include "api/files.h"
+#include "api/staff.h"
 #include "api/views.h"
