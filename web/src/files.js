@@ -9,6 +9,7 @@ import { generate } from './generate.js';
 import { runWithIndicator } from './shell.js';
 import { renderRules, renderCustomRules } from './tabs/rules.js';
 import { renderAvail } from './tabs/avail.js';
+import { renderStaffPanel } from './tabs/staff.js';
 
 function applySettingsFile(o) {
   const r = engine.readSettingsFile(o);
@@ -28,6 +29,7 @@ function redrawTabs() {
   renderRules();
   renderCustomRules();
   renderAvail();
+  renderStaffPanel();
 }
 
 function applyDataFile(o) {
