@@ -202,7 +202,7 @@ test('huge files are refused before reading; a large one that is not JSON gets i
   await context.close();
 });
 
-test('absurd value types load without breaking the page', async () => {
+test('absurd value types load and every tab draws', async () => {
   const { context, page, errors } = await openPage(browser, server.url);
   await openTab(page, 'rules');
   const seed = JSON.parse((await download(page, '#btnExportData')).text);
@@ -212,14 +212,18 @@ test('absurd value types load without breaking the page', async () => {
     { ...seed, shifts: { E: { label: 5, hours: '7' }, L: { hours: [1] } }, shiftsW: 'no', shiftsH: [1] },
     { ...seed, avail: [], xpost: 5, blackRest: { Vessa: 'x' }, warnDates: { '1/2': 'oops', '1/3': [1, null] } },
     { ...seed, dates: [1, null, '1/3'], splitDate: 111, splitEnabled: 'yes', staffRules: [] },
+    { ...seed, staffRules: { Oskel: 5, Vessa: { before: 'x' } }, month: 12, shop: ['a'] },
   ];
   for (const content of absurd) {
     const shown = await chooseFile(page, '#btnImportData', { name: 'absurd.json', content });
-    assert.ok([IMPORTED, FORMAT].includes(shown.message) || shown.message.startsWith('JSON 格式錯誤：'), shown.message);
-    await openTab(page, 'avail');
-    assert.ok(await page.locator('#availTable').isVisible());
+    assert.equal(shown.message, IMPORTED);
+    assert.equal(await page.locator('#availTable tbody tr').count(), content.dates.length);
+    // The stored month starts the page again.
+    await reload(page);
+    assert.equal(await page.locator('#startError').isVisible(), false);
+    assert.equal(await page.locator('#availTable tbody tr').count(), content.dates.length);
     await openTab(page, 'rules');
-    assert.ok(await page.locator('#ruleForm .field').count() === 7);
+    assert.equal(await page.locator('#ruleForm .field').count(), 7);
   }
   assert.deepEqual(errors, []);
   await context.close();
