@@ -24,6 +24,13 @@ file(WRITE ${WORK}/ok.json "{\"persons\": [\"A\"], \"dates\": [\"2/1\"], \"shift
 expect_run(ARGS normalize ${WORK}/ok.json STATUS 0 STDOUT "\"elig\": {\n    \"E\": {\n      \"A\": \\[\\]")
 expect_run(ARGS normalize ${WORK}/missing.json STATUS 2)
 
+# The month switch and the holiday table.
+expect_run(ARGS holidays 2027 2 STATUS 0 STDOUT "^2/5\n2/6\n2/7\n2/8\n2/9\n2/10\n2/27\n2/28\n$")
+expect_run(ARGS holidays 2027 STATUS 1)
+expect_run(ARGS switch ${WORK}/ok.json 117 2 STATUS 0 STDOUT "\"2/29\".*\"month\": \"117年2月\"")
+expect_run(ARGS switch ${WORK}/ok.json 116 13 STATUS 2 STDERR "^無法切換至民國 116 年 13 月\n$")
+expect_run(ARGS switch ${WORK}/bad.json 116 2 STATUS 2 STDERR "^JSON 格式錯誤：")
+
 # parse: messages with their calendars; suggest: a roster name.
 file(WRITE ${WORK}/chat.txt "留言 2\n2Jason\n休：1/1、1/2、\n1/8\n1/10(含)前:\n一）O早 X晚\n4天前的 21:48\n楊子萱\n更正\n休：2、3\n")
 expect_run(ARGS parse ${WORK}/chat.txt --month 2 --year 2027 --cutoff 2/14 STATUS 0
