@@ -27,13 +27,18 @@ const call = (name, ...args) => JSON.parse(core[name](...args.map((a) => JSON.st
 
 const shots = Object.fromEntries(Object.values(THREADS).flat().map((s) => [s, JSON.parse(fixture(s + '.json', 'utf8'))]));
 
-// The intended meaning of each person of a thread (comments with visible text only).
+// The intended meaning of each person of a thread (comments with visible text only): the
+// whole comment (`full`) when it is cut across two screenshots of the thread, otherwise what
+// its visible lines say (a comment cut at the end of the last screenshot cannot be recovered
+// beyond that).
 function intended(thread) {
   const out = new Map();
+  const ids = THREADS[thread].flatMap((s) => shots[s].comments.map((c) => c.id));
   for (const s of THREADS[thread]) {
     for (const c of shots[s].comments) {
       if (c.part === 'name-only' || c.part === 'timestamp-only' || out.has(c.name)) continue;
-      out.set(c.name, c.full || c);
+      const split = ids.filter((id) => id === c.id).length > 1;
+      out.set(c.name, split && c.full ? c.full : c);
     }
   }
   return out;
@@ -108,18 +113,21 @@ async function applyAndRead(page) {
   return D;
 }
 
-// Chooses, for each message without a name, the person whose comment the fixtures say it is.
+// Chooses, for each message without a name, the person whose comment it is, as the manager
+// would by reading it: the comment of that screenshot sharing the most rest dates with it, or,
+// when it lists none, the comment shown there without its name.
 async function chooseUnnamed(page) {
   const list = await messages(page);
-  const seen = {};
   for (let i = 0; i < list.length; i++) {
     const m = list[i];
     if (m.name !== '（沒辨識到名字）') continue;
     const shotName = m.where.split('・')[0].replace(/\.png$/, '');
-    const owners = shots[shotName].comments.filter((c) => !c.nameVisible && c.part !== 'timestamp-only');
-    const k = seen[shotName] || 0;
-    seen[shotName] = k + 1;
-    if (owners[k]) await setPerson(page, i, owners[k].name);
+    const comments = shots[shotName].comments.filter((c) => c.part !== 'name-only' && c.part !== 'timestamp-only');
+    const rest = ((m.sum.match(/休：([0-9/、]+)/) || [])[1] || '').split('、').filter(Boolean);
+    const overlap = (c) => c.rest.filter((r) => rest.includes(r)).length;
+    const best = comments.reduce((a, c) => (overlap(c) > (a ? overlap(a) : 0) ? c : a), null);
+    const owner = best || comments.find((c) => !c.nameVisible);
+    if (owner) await setPerson(page, i, owner.name);
   }
 }
 

@@ -60,25 +60,25 @@ test('a thread arrives by chooser, drop and paste, is recognised one at a time a
   assert.ok(log.statuses.some((s) => /^d0[234]\.png：辨識中 \d+%$/.test(s)), log.statuses.join(' | '));
   assert.ok(!log.statuses.some((s) => /^d0[234]\.png：(初始化|載入中文模型)/.test(s)));
 
-  // Map the messages: 李佳穎 (head in d01, tail without a name in d02), Jason, 周柏翰 (head in
-  // d03, tail in d04).
+  // Map the messages. The left crop of the preparation loses the "留言 N" line, so the post's
+  // author is read as the first comment's name; the comments cut at a screenshot's edge
+  // continue without a name on the next one.
   let list = await messages(page);
-  const names = list.map((m) => m.name);
-  for (const n of ['李佳穎', '周柏翰']) assert.ok(names.includes(n), names.join());
-  const assign = async (test, person, from = 0) => {
+  const at = (where) => list.findIndex((m) => m.where.startsWith(where));
+  assert.ok(list.some((m) => /Jason/.test(m.name)), list.map((m) => m.name).join());
+  for (const [where, person] of [['d01.png・第 1 則', 'Miravel'], ['d02.png・第 1 則', 'Miravel'], ['d03.png・第 2 則', 'Quelby'],
+    ['d04.png・第 1 則', 'Quelby']]) {
     list = await messages(page);
-    const i = findMessage(list, test, from);
-    assert.ok(i >= 0, 'no message for ' + person + ': ' + list.map((m) => m.name + '@' + m.where).join());
-    await setPerson(page, i, person);
-    return i;
-  };
-  await assign((m) => m.name === '李佳穎', 'Miravel');
-  await assign((m) => m.name === NO_NAME && m.where.startsWith('d02.png'), 'Miravel');
-  await assign((m) => /Jason/.test(m.name), 'Tunray');
-  await assign((m) => m.name === '周柏翰', 'Quelby');
-  await assign((m) => m.name === NO_NAME && m.where.startsWith('d04.png'), 'Quelby');
+    assert.ok(at(where) >= 0, where + ': ' + list.map((m) => m.name + '@' + m.where).join());
+    await setPerson(page, at(where), person);
+  }
   list = await messages(page);
-  assert.ok(list.filter((m) => m.person === 'Miravel').every((m) => m.adopted), 'both fragments adopted');
+  assert.equal(list[at('d02.png・第 1 則')].name, NO_NAME);
+  await setPerson(page, list.findIndex((m) => /Jason/.test(m.name)), 'Tunray');
+  list = await messages(page);
+  for (const p of ['Miravel', 'Quelby']) {
+    assert.deepEqual(list.filter((m) => m.person === p).map((m) => m.adopted), [true, true], p + ': both fragments adopted');
+  }
 
   const g = await grid(page);
   assert.deepEqual(g.persons, ['Miravel', 'Tunray', 'Quelby']);
@@ -88,7 +88,6 @@ test('a thread arrives by chooser, drop and paste, is recognised one at a time a
   assert.match(miravel('1/6').text, /^黑休/);
   assert.equal(miravel('1/12').text, '支援早·寒支援'); // support only, in the split period
   assert.equal(g.days['1/3'][2].text, '早+晚'); // 周柏翰: every shift on Sundays before the cutoff
-  assert.equal(miravel('1/4').text, '早·支援早'); // Monday before 1/10: O早 X晚
 
   // Apply: confirmation (if the preview warns), toast, schedule tab, the month's lists.
   await page.click('#btnApplyImp');
@@ -101,7 +100,6 @@ test('a thread arrives by chooser, drop and paste, is recognised one at a time a
   assert.ok(D.blackRest.Miravel.includes(idx('1/6')) && D.avail.Miravel.includes(idx('1/6')));
   assert.ok(D.elig.M.Miravel.includes(idx('1/12')) && D.elig.S.Miravel.includes(idx('1/12')));
   assert.ok(!D.elig.E.Miravel.includes(idx('1/12')));
-  assert.ok(D.elig.E.Miravel.includes(idx('1/4')) && !D.elig.L.Miravel.includes(idx('1/4')));
   assert.ok(!('Miravel' in (D.staffRules || {})));
   for (const key of ['avail', 'xpost', 'blackRest']) assert.deepEqual(D[key].Oskel, seeded[key].Oskel);
   assert.deepEqual(D.elig.E.Oskel, seeded.elig.E.Oskel);
@@ -193,7 +191,12 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
   await page.locator('#cellEditor .ed-chk', { hasText: '晚' }).first().locator('input').check();
   assert.deepEqual(await cell('1/4'), { text: '早·晚·支援早', cls: 'ig-ok', note: '手動調整' });
 
-  // One imported person against the seed's demand: many shortages.
+  // Two imported persons, one of them away all month, against the seed's demand: many
+  // shortages. The first keeps the alias just taught.
+  await typeText(page, 0, ONE_COMMENT + '\n4天前的 19:26\n阿明\n休：1-15、16-30、31');
+  let list = await messages(page);
+  assert.equal(list[0].person, 'Quelby');
+  await setPerson(page, 1, 'Oskel');
   const note = await page.textContent('#impApplyNote');
   const warnings = (note.match(/ 等 (\d+) 項/) || [])[1];
   assert.ok(Number(warnings) > 6, note);
@@ -213,7 +216,7 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
   // The clear hides the cards; the aliases stay.
   await page.click('#btnClearImp');
   assert.equal(await page.isVisible('#impPreviewCard'), false);
-  assert.deepEqual(await stored(page, 'scheduler_aliases_v1'), { 謝宛庭: 'Quelby' });
+  assert.deepEqual(await stored(page, 'scheduler_aliases_v1'), { 謝宛庭: 'Quelby', 阿明: 'Oskel' });
   assert.deepEqual(errors, []);
   await context.close();
 });

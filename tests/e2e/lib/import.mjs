@@ -101,7 +101,7 @@ export async function setPerson(page, i, person) {
 export async function typeText(page, i, text) {
   const ta = page.locator('#impImgs .imp-img').nth(i).locator('textarea');
   await ta.fill(text);
-  await ta.dispatchEvent('change');
+  await ta.evaluate((el) => el.blur());
 }
 
 // The preview grid: header persons and, per date key, each column's text and class.
