@@ -12,16 +12,15 @@ Json impWarnMap(const Json& D, const Json& rules, const std::vector<Column>& col
     if (!columnOf(cols, name)) return solver::dataCell(D, rules, name, d);
     const auto cell = cellOf(cols, D, imp, name, d);
     if (!cell) return std::nullopt;
-    solver::DayCell out;
-    out.type = (*cell)["type"].get<std::string>();
-    for (const auto& s : (*cell)["shifts"]) out.shifts.push_back(s.get<std::string>());
-    out.black = (*cell)["black"].get<bool>();
-    out.note = (*cell)["note"].get<std::string>();
     // While her black-rest days are kept free, Vessa cannot be counted on for them.
-    if (out.black && name == "Vessa" && vessaRule) {
-      out.type = "x";
-      out.shifts.clear();
-    }
+    const bool black = (*cell)["black"].get<bool>();
+    const bool keptFree = black && name == "Vessa" && vessaRule;
+    solver::DayCell out;
+    out.type = keptFree ? Json("x").get<std::string>() : (*cell)["type"].get<std::string>();
+    if (!keptFree)
+      for (const auto& s : (*cell)["shifts"]) out.shifts.push_back(s.get<std::string>());
+    out.black = black;
+    out.note = (*cell)["note"].get<std::string>();
     return out;
   });
 }

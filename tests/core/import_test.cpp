@@ -4,6 +4,7 @@
 
 #include "import/preview.h"
 #include "import/view.h"
+#include "import/warnings.h"
 #include "month/month.h"
 #include "month/seed.h"
 
@@ -195,4 +196,20 @@ TEST(ImportApply, RewritesTheImportedPersonsLists) {
   EXPECT_EQ(off["data"]["elig"]["L"]["Vessa"], Json({3}));
   const Json again = imp::applyImport(D, rules, f.state, f.cols(), warn);
   EXPECT_EQ(again["data"], D);
+}
+
+TEST(ImportWarnings, ImportedCellsReplaceTheMonthsForImportedPersonsOnly) {
+  Json D = Json::parse(R"({"persons": ["Vessa", "Ann"], "dates": ["1/1", "1/2"], "wd": ["五", "六"],
+                           "shifts": {"E": {"label": "早"}}, "elig": {"E": {"Vessa": [], "Ann": [1]}},
+                           "demand": {"0": ["E"], "1": ["E"]}})");
+  tolvenry::month::normalizeData(D);
+  Json state = {{"blocks", {message("Vessa", {{"1", cell("ok", {"E"}, true)}, {"2", cell("rest")}})}},
+                {"overrides", Json::object()}};
+  const auto cols = imp::gridCols(D, state, noMerge);
+  const Json on = imp::impWarnMap(D, {{"vessaBlackRest", true}}, cols, state);
+  EXPECT_EQ(on, Json({{"1/1", {"早 需 1 人、可排 0 人", "當天沒有任何可排人員"}}}));  // Ann keeps her month cell on 1/2
+  EXPECT_EQ(imp::impWarnMap(D, {{"vessaBlackRest", false}}, cols, state), Json::object());
+  EXPECT_EQ(imp::warningsList(on), Json({"1/1 早 需 1 人、可排 0 人", "1/1 當天沒有任何可排人員"}));
+  // Without columns: the month's own warnings (nobody on 1/1).
+  EXPECT_EQ(imp::impWarnMap(D, {{"vessaBlackRest", true}}, {}, state), on);
 }
