@@ -34,3 +34,9 @@ std::string ruleCatalogue(const std::string& data);
 std::string newCustom(const std::string& type, const std::string& data, const std::string& clock);
 
 }  // namespace tolvenry::api
+
+// Further areas.
+#include "api/calendar.h"
+#include "api/files.h"
+#include "api/staff.h"
+#include "api/views.h"

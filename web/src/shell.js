@@ -1,6 +1,8 @@
 // The frame: tabs, global handlers and the regeneration with the busy indicator.
 import { $ } from './util.js';
 import { generate } from './generate.js';
+import { bindRulesTab } from './tabs/rules.js';
+import { bindFileCard } from './files.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -24,4 +26,6 @@ export function bind() {
   document.querySelectorAll('.tab').forEach((t) => t.addEventListener('click', () => switchTab(t.dataset.tab)));
   $('btnGenTop')?.addEventListener('click', runWithIndicator);
   $('btnPrint')?.addEventListener('click', () => window.print());
+  bindRulesTab();
+  bindFileCard();
 }
