@@ -42,8 +42,8 @@ std::string_view contentTypeFor(std::string_view key) {
   const std::string_view name = key.substr(key.rfind('/') + 1);
   for (const auto& t : kTypes)
     if (endsWith(name, t.ext)) return t.type;
-  // The service worker and the OCR scripts carry no extension; they are scripts.
-  if (name.find('.') == std::string_view::npos) return "text/javascript; charset=utf-8";
+  // The service worker and the OCR scripts carry no script extension ("sw", "tesseract.min").
+  if (name.find('.') == std::string_view::npos || key.starts_with("/ocr/")) return "text/javascript; charset=utf-8";
   return "application/octet-stream";
 }
 

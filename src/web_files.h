@@ -36,8 +36,8 @@ struct WebResponse {
   bool fallback = false;     // true when the path had no file of its own and got the page
 };
 
-// The content type for a key: by its extension, and JavaScript for the extension-less
-// scripts (the service worker "/sw" and the files under "/ocr/").
+// The content type for a key: by its extension, and JavaScript for the scripts without a
+// script extension (the service worker "/sw" and the files under "/ocr/").
 std::string_view contentTypeFor(std::string_view key);
 
 // Answers a request path (a query or fragment is ignored) from `files`.

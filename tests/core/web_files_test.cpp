@@ -98,6 +98,7 @@ TEST(WebFiles, ContentTypeFollowsTheName) {
       {"/i.png", "image/png"},                      {"/i.svg", "image/svg+xml"},
       {"/s.css", "text/css; charset=utf-8"},        {"/m.js", "text/javascript; charset=utf-8"},
       {"/sw", "text/javascript; charset=utf-8"},    {"/v1.0/ocr-engine", "text/javascript; charset=utf-8"},
+      {"/ocr/tesseract.min", "text/javascript; charset=utf-8"}, {"/lib/tesseract.min", "application/octet-stream"},
       {"/blob.bin", "application/octet-stream"},
   };
   for (const auto& [key, type] : cases) EXPECT_EQ(contentTypeFor(key), type) << key;
