@@ -39,5 +39,6 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/calendar.h"
 #include "api/files.h"
 #include "api/staff.h"
+#include "api/solver.h"
 #include "api/chat.h"
 #include "api/views.h"

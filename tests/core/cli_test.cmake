@@ -47,3 +47,18 @@ expect_run(ARGS parse ${WORK}/missing.txt STATUS 2 STDERR "無法讀取檔案")
 expect_run(ARGS suggest 2Jason Jay Jason Jasmine STATUS 0 STDOUT "^Jason\n$")
 expect_run(ARGS suggest 李佳 李佳穎 Jason STATUS 0 STDOUT "^李佳穎\n$")
 expect_run(ARGS suggest Zed Jason STATUS 0 STDOUT "^\n$")
+
+# solve: the seed month by default, a readable grid, one JSON object, CSV; bad files exit 2.
+expect_run(ARGS solve --seeds 1 --iters 500 STATUS 0 STDOUT "^日期 +星期 +Oskel +Miravel.*\n1/1 +五 .*成本 [0-9.]+　硬性違規 [0-9]+　未排班次 [0-9]+.*時數：Oskel [0-9]+\\.[0-9]h、Miravel")
+expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0
+           STDOUT "^{\"model\":{\"P\":\\[\"Oskel\".*\"slots\":\\[{\"d\":0,\"sh\":\"E\".*\"minPossibleUnfilled\":6.*},\"assign\":\\[.*\"eval\":{\"cost\":.*\"totals\":.*\"customViolations\":\\[.*\"grid\":\\[\\[.*\"warnDates\":{.*\"ms\":[0-9]+")
+expect_run(ARGS solve --seeds 1 --iters 500 --format csv STATUS 0 STDOUT "^日期,星期,Oskel,Miravel,Tunray,Vessa,Quelby,Nirrow\n1/1,五,")
+file(WRITE ${WORK}/settings.json "{\"rules\": {\"balance\": false, \"custom\": []}}")
+expect_run(ARGS solve --rules ${WORK}/settings.json --seeds 1 --iters 200 --format json STATUS 0 STDOUT "\"spread\":0,")
+expect_run(ARGS solve --data ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+expect_run(ARGS solve --data ${WORK}/wrong.json STATUS 2 STDERR "^資料格式不符")
+expect_run(ARGS solve --rules ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+file(WRITE ${WORK}/list.json "[1, 2]")
+expect_run(ARGS solve --rules ${WORK}/list.json STATUS 2 STDERR "^規則設定格式不符")
+expect_run(ARGS solve --rules ${WORK}/missing.json STATUS 2 STDERR "^無法讀取檔案")
+expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
