@@ -61,6 +61,7 @@ install: native
 bench: setup
 	@$(MAKE) --no-print-directory native
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/ocr-accuracy.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
 # FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.
