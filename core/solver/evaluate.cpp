@@ -27,7 +27,7 @@ int runAtLeast(double v) {
 inline std::uint64_t runsOf(std::uint64_t x, int need) {
   if (need > 64) return 0;
   std::uint64_t m = x;
-  for (int i = 1; i < need && m; ++i) m &= x << i;
+  for (int i = 1; i < need; ++i) m &= x << i;
   return m;
 }
 
@@ -246,9 +246,8 @@ template <bool kPopcnt>
         t.soft += bitCount<kPopcnt>(b[it.code]) * it.w;
         break;
       case kLong: {
-        std::uint64_t x = 0;
-        for (int c = 0; c < 4; ++c)
-          if (it.mask >> c & 1) x |= b[c];
+        const std::uint64_t x = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
+                                (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
         t.hard += bitCount<kPopcnt>(runsOf(x, it.over));
         t.soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
         break;
@@ -256,11 +255,9 @@ template <bool kPopcnt>
       case kSame: {
         // A day continues a same-code run when the day before has its code; a run of `need`
         // days ends on a covered day after need - 1 continuations in a row.
-        std::uint64_t covered = 0, cont = 0;
-        for (int c = 0; c < 4; ++c) {
-          cont |= b[c] & (b[c] << 1);
-          if (it.mask >> c & 1) covered |= b[c];
-        }
+        const std::uint64_t cont = (b[0] & (b[0] << 1)) | (b[1] & (b[1] << 1)) | (b[2] & (b[2] << 1)) | (b[3] & (b[3] << 1));
+        const std::uint64_t covered = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
+                                      (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
         auto ends = [&](int need) { return need <= 1 ? covered : runsOf(cont, need - 1) & covered; };
         t.hard += bitCount<kPopcnt>(ends(it.over));
         t.soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
