@@ -34,3 +34,5 @@ std::string ruleCatalogue(const std::string& data);
 std::string newCustom(const std::string& type, const std::string& data, const std::string& clock);
 
 }  // namespace tolvenry::api
+
+#include "api/report.h"

@@ -1,0 +1,97 @@
+#include "report/outcome.h"
+
+#include <cmath>
+
+#include "month/month.h"
+
+namespace tolvenry::report {
+
+namespace {
+
+int intOf(const Json& v) {
+  double x = js::toNumber(v);
+  return std::isfinite(x) ? static_cast<int>(x) : 0;
+}
+
+// The code of one entry of the evaluation grid or of a slot: a number, or a code name.
+int codeOf(const Json& v) {
+  if (v.is_string()) return month::SH(v.get_ref<const std::string&>());
+  std::int64_t i;
+  if (js::asIndex(v, i) && i >= 0 && i <= 3) return static_cast<int>(i);
+  return -1;
+}
+
+// The evaluation's grid, nested per person or flat person-major; the slots and the
+// assignment when the result carries no grid.
+std::vector<std::vector<int>> readCodes(const Json& model, const Json& best, std::size_t n, int days) {
+  std::vector<std::vector<int>> g(n, std::vector<int>(days, -1));
+  const Json& grid = js::at(best, "grid");
+  if (grid.is_array() && !grid.empty()) {
+    if (grid[0].is_array()) {
+      for (std::size_t p = 0; p < n && p < grid.size(); ++p)
+        for (int d = 0; d < days && static_cast<std::size_t>(d) < grid[p].size(); ++d) g[p][d] = codeOf(grid[p][d]);
+    } else {
+      const int total = js::at(model, "DAYS").is_number() ? intOf(js::at(model, "DAYS")) : days;
+      for (std::size_t p = 0; p < n; ++p)
+        for (int d = 0; d < days && d < total; ++d) {
+          std::size_t k = p * static_cast<std::size_t>(total) + static_cast<std::size_t>(d);
+          if (k < grid.size()) g[p][d] = codeOf(grid[k]);
+        }
+    }
+    return g;
+  }
+  const Json& slots = js::arrayAt(model, "slots");
+  const Json& assign = js::arrayAt(best, "assign");
+  for (std::size_t i = 0; i < slots.size() && i < assign.size(); ++i) {
+    std::int64_t p, d;
+    if (!js::asIndex(assign[i], p) || !js::asIndex(js::at(slots[i], "d"), d)) continue;
+    if (p < 0 || static_cast<std::size_t>(p) >= n || d < 0 || d >= days) continue;
+    const Json& sh = js::at(slots[i], "shCode").is_null() ? js::at(slots[i], "sh") : js::at(slots[i], "shCode");
+    g[p][d] = codeOf(sh);
+  }
+  return g;
+}
+
+}  // namespace
+
+Outcome readOutcome(const Json& last, int days) {
+  Outcome o;
+  if (!last.is_object()) return o;
+  o.present = true;
+  const Json& model = js::objectAt(last, "model");
+  const Json& best = js::objectAt(last, "best");
+  for (const auto& p : js::arrayAt(model, "P")) o.P.push_back(js::textOf(p));
+  const std::size_t n = o.P.size();
+
+  const Json& grid = js::arrayAt(last, "grid");
+  o.labels.assign(n, std::vector<std::string>(days));
+  for (std::size_t p = 0; p < n && p < grid.size(); ++p) {
+    if (!grid[p].is_array()) continue;
+    for (int d = 0; d < days && static_cast<std::size_t>(d) < grid[p].size(); ++d) o.labels[p][d] = js::textOf(grid[p][d]);
+  }
+  o.codes = readCodes(model, best, n, days);
+
+  const Json& totals = js::arrayAt(best, "totals");
+  for (std::size_t p = 0; p < n; ++p) {
+    double t = p < totals.size() ? js::toNumber(totals[p]) : 0;
+    o.totals.push_back(std::isfinite(t) ? t : 0);
+  }
+  o.hard = intOf(js::at(best, "hard"));
+  o.unfilled = intOf(js::at(best, "unfilled"));
+  o.slotCount = static_cast<int>(js::arrayAt(model, "slots").size());
+  for (const auto& w : js::arrayAt(model, "weeks")) {
+    if (w.is_array() && w.size() >= 2) o.weeks.emplace_back(intOf(w[0]), intOf(w[1]));
+  }
+  for (const auto& v : js::arrayAt(best, "customViolations")) o.violationTexts.push_back(js::textAt(v, "text"));
+  double ms = js::numberAt(last, "ms");
+  o.ms = std::isfinite(ms) ? ms : 0;
+  return o;
+}
+
+std::string labelOf(const Outcome& o, const std::string& name, int d) {
+  for (std::size_t p = 0; p < o.P.size(); ++p)
+    if (o.P[p] == name) return d >= 0 && static_cast<std::size_t>(d) < o.labels[p].size() ? o.labels[p][d] : "";
+  return "";
+}
+
+}  // namespace tolvenry::report
