@@ -1,6 +1,7 @@
 // The frame: tabs, global handlers and the regeneration with the busy indicator.
 import { $ } from './util.js';
 import { generate } from './generate.js';
+import { exportCsv } from './csv.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -23,5 +24,6 @@ export function runWithIndicator() {
 export function bind() {
   document.querySelectorAll('.tab').forEach((t) => t.addEventListener('click', () => switchTab(t.dataset.tab)));
   $('btnGenTop')?.addEventListener('click', runWithIndicator);
+  $('btnCsv')?.addEventListener('click', exportCsv);
   $('btnPrint')?.addEventListener('click', () => window.print());
 }
