@@ -5,6 +5,7 @@ import { build } from 'esbuild';
 import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { buildOcr } from './ocr/build-ocr.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const out = join(root, 'build', 'web');
@@ -67,6 +68,7 @@ async function main() {
   }
   await writeFile(join(out, 'index.html'), html);
   console.log('build/web/index.html', (Buffer.byteLength(html) / 1024).toFixed(0) + ' KiB');
+  await buildOcr(root, out);
 }
 
 main().catch((e) => {

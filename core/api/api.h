@@ -35,4 +35,7 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 
 }  // namespace tolvenry::api
 
+// Further areas.
+#include "api/calendar.h"
 #include "api/report.h"
+#include "api/staff.h"

@@ -1,0 +1,118 @@
+#include "api/calendar.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "api/guard.h"
+#include "calendar/calendar.h"
+#include "month/month.h"
+
+namespace tolvenry::api {
+
+namespace {
+
+Json monthArg(const std::string& text) {
+  Json D = parseArg(text);
+  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return D;
+}
+
+// A whole number given as a JSON number or numeric text.
+long long integerArg(const std::string& text, const char* what) {
+  double v = js::toNumber(parseArg(text));
+  if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 1e9) throw UserError(std::string(what));
+  return static_cast<long long>(v);
+}
+
+std::int64_t nowOf(const std::string& clock) {
+  double now = js::numberAt(parseArg(clock), "nowMs");
+  return std::isfinite(now) ? static_cast<std::int64_t>(now) : 0;
+}
+
+Json ymJson(const calendar::RocYearMonth& ym) {
+  return {{"roc", ym.roc}, {"west", ym.west}, {"month", ym.month}};
+}
+
+}  // namespace
+
+std::string parseRocYearMonth(const std::string& text) {
+  return guarded([&] { return ymJson(calendar::parseRocYearMonth(parseArg(text))); });
+}
+
+std::string twHolidaysFor(const std::string& westYear, const std::string& monthArgText) {
+  return guarded([&] {
+    Json out = Json::array();
+    for (const auto& h : calendar::twHolidaysFor(integerArg(westYear, "年份不正確"), integerArg(monthArgText, "月份不正確")))
+      out.push_back(h);
+    return out;
+  });
+}
+
+std::string headerView(const std::string& data) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
+    Json v = ymJson(ym);
+    const std::string shop = js::textAt(D, "shop");
+    v["shopLabel"] = shop.empty() ? "" : "\u00B7 " + shop;
+    v["title"] = "Tolvenry \u00B7 " + shop + " " + js::textAt(D, "month");
+    const Json& dates = js::arrayAt(D, "dates");
+    if (dates.empty())
+      v["schedTitle"] = nullptr;
+    else
+      v["schedTitle"] = std::to_string(ym.month) + "月班表（" + js::textOf(dates.front()) + "\u2013" +
+                        js::textOf(dates.back()) + "）";
+    return v;
+  });
+}
+
+std::string yearMonthOptions(const std::string& data) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
+    Json v = ymJson(ym);
+    Json years = Json::array(), months = Json::array();
+    // The usual range, widened to hold the current month's year.
+    const long long from = std::min(114LL, ym.roc), to = std::max(120LL, ym.roc);
+    for (long long y = from; y <= to && years.size() < 400; ++y)
+      years.push_back({{"value", y}, {"text", std::to_string(y) + "年 (" + std::to_string(y + 1911) + ")"}});
+    for (int m = 1; m <= 12; ++m) months.push_back({{"value", m}, {"text", std::to_string(m) + "月"}});
+    v["years"] = years;
+    v["months"] = months;
+    return v;
+  });
+}
+
+std::string monthSwitchPrompt(const std::string& data, const std::string& roc, const std::string& mon) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    const auto cur = calendar::parseRocYearMonth(js::at(D, "month"));
+    const long long y = integerArg(roc, "年份不正確"), m = integerArg(mon, "月份不正確");
+    Json v = Json::object();
+    v["same"] = y == cur.roc && m == cur.month;
+    v["text"] = "確定切換至 民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月（" +
+                std::to_string(y + 1911) + "/" + std::to_string(m) + "）？\n" +
+                "系統會自動依台灣日曆產生該月日期、星期與見紅日，並沿用各人員每週班別設定（本月休假與特殊日會清空）。";
+    return v;
+  });
+}
+
+std::string switchYearMonth(const std::string& data, const std::string& roc, const std::string& mon,
+                            const std::string& rules, const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    const long long y = integerArg(roc, "年份不正確"), m = integerArg(mon, "月份不正確");
+    try {
+      calendar::switchYearMonth(D, y, m, parseArg(rules), nowOf(clock));
+    } catch (const std::invalid_argument&) {
+      throw UserError("無法切換至民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月");
+    }
+    Json out = Json::object();
+    out["monthText"] = D["month"];
+    out["holidayCount"] = D["holidays"].size();
+    out["data"] = std::move(D);
+    return out;
+  });
+}
+
+}  // namespace tolvenry::api

@@ -1,0 +1,107 @@
+#include "api/staff.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "api/guard.h"
+#include "month/month.h"
+#include "staff/editor.h"
+#include "staff/staff.h"
+
+namespace tolvenry::api {
+
+namespace {
+
+Json monthArg(const std::string& text) {
+  Json D = parseArg(text);
+  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return D;
+}
+
+std::int64_t nowOf(const std::string& clock) {
+  double now = js::numberAt(parseArg(clock), "nowMs");
+  return std::isfinite(now) ? static_cast<std::int64_t>(now) : 0;
+}
+
+std::string personArg(const std::string& text) {
+  Json p = parseArg(text);
+  if (!p.is_string()) throw UserError("請指定人員");
+  return p.get<std::string>();
+}
+
+}  // namespace
+
+std::string staffSplitIndex(const std::string& data) {
+  return guarded([&] { return Json(staff::staffSplitIndex(monthArg(data))); });
+}
+
+std::string staffInferFromData(const std::string& data, const std::string& person, const std::string& clock) {
+  return guarded([&] { return staff::staffInferFromData(monthArg(data), personArg(person), nowOf(clock)); });
+}
+
+std::string getStaffRule(const std::string& data, const std::string& person, const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json rule = staff::getStaffRule(D, personArg(person), nowOf(clock));
+    return Json{{"data", std::move(D)}, {"rule", std::move(rule)}};
+  });
+}
+
+std::string applyStaffRuleToData(const std::string& data, const std::string& person, const std::string& rules,
+                                 const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    staff::applyStaffRuleToData(D, personArg(person), parseArg(rules), nowOf(clock));
+    return D;
+  });
+}
+
+std::string applyStaffRules(const std::string& data, const std::string& persons, const std::string& rules,
+                            const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json who = parseArg(persons);
+    std::vector<std::string> names;
+    if (who.is_null()) {
+      names = month::personNames(D);
+    } else if (who.is_array()) {
+      for (const auto& p : who) names.push_back(js::textOf(p));
+    } else {
+      throw UserError("請指定人員");
+    }
+    const Json settings = parseArg(rules);
+    const std::int64_t now = nowOf(clock);
+    for (const auto& p : names) staff::applyStaffRuleToData(D, p, settings, now);
+    return D;
+  });
+}
+
+std::string staffResync(const std::string& data, const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    staff::staffResync(D, nowOf(clock));
+    return D;
+  });
+}
+
+std::string staffView(const std::string& data, const std::string& selected, const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json view = staff::staffView(D, js::textOf(parseArg(selected)), nowOf(clock));
+    return Json{{"data", std::move(D)}, {"view", std::move(view)}};
+  });
+}
+
+std::string staffEdit(const std::string& data, const std::string& edit, const std::string& clock) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    try {
+      staff::staffEdit(D, parseArg(edit), nowOf(clock));
+    } catch (const std::invalid_argument& e) {
+      throw UserError(std::string("無法修改人員設定：") + e.what());
+    }
+    return D;
+  });
+}
+
+}  // namespace tolvenry::api

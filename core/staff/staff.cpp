@@ -1,0 +1,234 @@
+#include "staff/staff.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "month/month.h"
+
+namespace tolvenry::staff {
+
+namespace {
+
+using month::indexList;
+
+std::set<int> indexSet(const Json& v) {
+  auto l = indexList(v);
+  return {l.begin(), l.end()};
+}
+
+// Codes of a list value as text, each once, in list order.
+std::vector<std::string> codeList(const Json& v) {
+  std::vector<std::string> out;
+  if (!v.is_array()) return out;
+  for (const auto& c : v) {
+    std::string s = js::textOf(c);
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& codes) {
+  std::string k;
+  for (std::size_t i = 0; i < codes.size(); ++i) k += (i ? "," : "") + codes[i];
+  return k;
+}
+
+Json toJson(const std::vector<std::string>& codes) {
+  Json a = Json::array();
+  for (const auto& c : codes) a.push_back(c);
+  return a;
+}
+
+Json toJson(const std::vector<int>& days) {
+  Json a = Json::array();
+  for (int d : days) a.push_back(d);
+  return a;
+}
+
+// The pattern at a weekday; a weekday that is not in the pattern reads as empty.
+std::vector<std::string> patternAt(const Json& rule, const char* key, const std::string& wd) {
+  return codeList(js::at(js::objectAt(rule, key), wd));
+}
+
+// The list p holds under `field` (avail, xpost, blackRest) or under elig[code].
+const Json& personList(const Json& D, std::string_view field, const std::string& p) {
+  return js::at(js::objectAt(D, field), p);
+}
+
+}  // namespace
+
+int staffSplitIndex(const Json& D) {
+  if (!js::truthyAt(D, "splitEnabled") || js::absent(D, "splitDate")) return -1;
+  const Json& sd = js::at(D, "splitDate");
+  if (!sd.is_string()) return -1;
+  return month::dateIndex(D, sd.get_ref<const std::string&>());
+}
+
+Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs) {
+  const auto codes = month::shiftCodes(D);
+  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const Json& elig = js::objectAt(D, "elig");
+
+  std::vector<std::set<int>> eligOf;
+  for (const auto& c : codes) eligOf.push_back(indexSet(js::at(js::at(elig, c), p)));
+  const auto black = indexSet(personList(D, "blackRest", p));
+  const auto xpost = indexSet(personList(D, "xpost", p));
+  const auto avail = indexSet(personList(D, "avail", p));
+
+  std::vector<std::vector<std::string>> sets(n);
+  std::vector<char> isRest(n, 0), isBlack(n, 0);
+  std::vector<int> rest, blackDays;
+  for (int d = 0; d < n; ++d) {
+    for (std::size_t k = 0; k < codes.size(); ++k)
+      if (eligOf[k].count(d)) sets[d].push_back(codes[k]);
+    if (black.count(d)) {
+      isBlack[d] = 1;
+      blackDays.push_back(d);
+    } else if (sets[d].empty() && !xpost.count(d) && !avail.count(d)) {
+      isRest[d] = 1;
+      rest.push_back(d);
+    }
+  }
+
+  const int s = staffSplitIndex(D);
+  auto patternOf = [&](int from, int to) {
+    Json pat = Json::object();
+    for (auto w : WD_ORDER) {
+      // Count each set, remembering where it first occurs: the highest count wins, the
+      // earliest first occurrence breaks ties.
+      std::map<std::string, std::pair<int, int>> count;  // key -> (count, first day)
+      for (int d = from; d < to; ++d) {
+        if (isRest[d] || isBlack[d] || month::weekdayAt(D, d) != w) continue;
+        auto [it, fresh] = count.try_emplace(joined(sets[d]), 0, d);
+        it->second.first++;
+        (void)fresh;
+      }
+      std::string best;
+      int bestCount = 0, bestFirst = 0;
+      std::vector<std::string> bestSet;
+      for (const auto& [key, cf] : count) {
+        if (cf.first > bestCount || (cf.first == bestCount && cf.second < bestFirst)) {
+          best = key;
+          bestCount = cf.first;
+          bestFirst = cf.second;
+        }
+      }
+      if (bestCount > 0) bestSet = sets[bestFirst];
+      pat[std::string(w)] = toJson(bestSet);
+    }
+    return pat;
+  };
+  Json before, after;
+  if (s > 0) {
+    before = patternOf(0, s);
+    after = patternOf(s, n);
+  } else {
+    before = patternOf(0, n);
+    after = before;
+  }
+
+  // Special dates: days whose shifts differ from the pattern in force, grouped by shift set in
+  // the order of each group's earliest day.
+  std::vector<std::pair<std::string, std::vector<int>>> groups;
+  for (int d = 0; d < n; ++d) {
+    if (isRest[d] || isBlack[d] || sets[d].empty()) continue;
+    const Json& pat = (s > 0 && d >= s) ? after : before;
+    const std::string key = joined(sets[d]);
+    if (key == joined(codeList(js::at(pat, month::weekdayAt(D, d))))) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+    if (it == groups.end())
+      groups.emplace_back(key, std::vector<int>{d});
+    else
+      it->second.push_back(d);
+  }
+  Json specials = Json::array();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const int first = groups[i].second.front();
+    specials.push_back({{"id", "sp" + std::to_string(i) + "_" + std::to_string(nowMs)},
+                        {"shifts", toJson(sets[first])},
+                        {"days", toJson(groups[i].second)}});
+  }
+
+  Json rule = Json::object();
+  rule["rest"] = toJson(rest);
+  rule["black"] = toJson(blackDays);
+  rule["before"] = before;
+  rule["after"] = after;
+  rule["specials"] = specials;
+  return rule;
+}
+
+Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs) {
+  if (!D.is_object()) D = Json::object();
+  Json& rules = D["staffRules"];
+  if (!rules.is_object()) rules = Json::object();
+  auto it = rules.find(p);
+  if (it == rules.end() || it->is_null()) {
+    Json inferred = staffInferFromData(D, p, nowMs);
+    rules[p] = std::move(inferred);
+  }
+  Json& r = rules[p];
+  if (!r.is_object()) r = Json::object();  // a broken entry from a file reads as an empty rule
+  return r;
+}
+
+void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, std::int64_t nowMs) {
+  const Json rule = getStaffRule(D, p, nowMs);
+  const auto codes = month::shiftCodes(D);
+  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const int s = staffSplitIndex(D);
+
+  std::map<int, std::vector<std::string>> special;
+  for (const auto& sp : js::arrayAt(rule, "specials")) {
+    const auto shifts = codeList(js::at(sp, "shifts"));
+    for (int d : indexList(js::at(sp, "days"))) special[d] = shifts;
+  }
+  const auto rest = indexSet(js::at(rule, "rest"));
+  const auto black = indexSet(js::at(rule, "black"));
+  const Json& vbr = js::at(settings, "vessaBlackRest");
+  const bool keepBlackFree = p == "Vessa" && !(vbr.is_boolean() && !vbr.get<bool>());
+
+  std::vector<int> avail, xpost, blackRest;
+  std::map<std::string, std::vector<int>> elig;
+  for (int d = 0; d < n; ++d) {
+    if (rest.count(d)) continue;
+    std::vector<std::string> allowed;
+    if (auto it = special.find(d); it != special.end()) {
+      allowed = it->second;
+    } else {
+      allowed = patternAt(rule, (s > 0 && d >= s) ? "after" : "before", month::weekdayAt(D, d));
+      if (black.count(d) && allowed.empty()) allowed = codes;
+    }
+    if (month::isHolidayDay(d, D)) allowed.erase(std::remove(allowed.begin(), allowed.end(), "M"), allowed.end());
+    const bool isBlack = black.count(d) > 0;
+    if (isBlack) {
+      avail.push_back(d);
+      blackRest.push_back(d);
+      if (keepBlackFree) continue;
+    } else if (allowed.empty()) {
+      xpost.push_back(d);
+      continue;
+    } else {
+      avail.push_back(d);
+    }
+    for (const auto& c : allowed) elig[c].push_back(d);
+  }
+
+  auto personMap = [&](const char* field) -> Json& {
+    Json& m = D[field];
+    if (!m.is_object()) m = Json::object();
+    return m;
+  };
+  personMap("avail")[p] = toJson(avail);
+  personMap("xpost")[p] = toJson(xpost);
+  personMap("blackRest")[p] = toJson(blackRest);
+  Json& eligAll = personMap("elig");
+  for (const auto& c : codes) {
+    Json& byPerson = eligAll[c];
+    if (!byPerson.is_object()) byPerson = Json::object();
+    byPerson[p] = toJson(elig[c]);
+  }
+}
+
+}  // namespace tolvenry::staff

@@ -1,0 +1,41 @@
+// Staff weekly rules: each person's availability in compact weekly form (mandatory rest days,
+// black-rest days, one weekly pattern before the split date and one from it on, special
+// dates), inferred from the month's day lists and written back into them.
+//
+// A StaffRule is the JSON object {"rest": [day...], "black": [day...], "before": {wd: [code...]},
+// "after": {wd: [code...]}, "specials": [{"id", "shifts": [code...], "days": [day...]}]}, kept
+// per person name in `staffRules` of the month record. Day indexes refer to the month's
+// `dates`; weekday keys are the characters of WD_ORDER.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "js/js.h"
+
+namespace tolvenry::staff {
+
+// Monday first: the order of inference and of the editor's rows.
+inline constexpr std::array<std::string_view, 7> WD_ORDER = {"一", "二", "三", "四", "五", "六", "日"};
+
+// The split index the weekly patterns follow: -1 when the split is off, its date empty or not
+// a date of the month; else the index of the split date. Only an index > 0 separates `before`
+// from `after`.
+int staffSplitIndex(const Json& D);
+
+// A rule inferred from person p's current lists (not stored). `nowMs` stamps the special
+// dates' ids ("sp<i>_<nowMs>").
+Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs);
+
+// p's rule, inferred and stored in D.staffRules when p has none (staffRules is created when
+// absent or not an object).
+Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs);
+
+// Rewrites p's `elig` lists and `avail`/`xpost`/`blackRest` from p's rule. `rules` is the Rules
+// record: Vessa's black-rest days stay without shifts unless `vessaBlackRest` is false.
+void applyStaffRuleToData(Json& D, const std::string& p, const Json& rules, std::int64_t nowMs);
+
+}  // namespace tolvenry::staff
