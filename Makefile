@@ -42,8 +42,9 @@ run: setup
 	@node scripts/serve.mjs
 
 bench: setup
-	@$(MAKE) --no-print-directory native
+	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/page-load.mjs
 
 clean:
 	rm -rf build

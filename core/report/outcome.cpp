@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "month/month.h"
-
 namespace tolvenry::report {
 
 namespace {
@@ -13,41 +11,19 @@ int intOf(const Json& v) {
   return std::isfinite(x) ? static_cast<int>(x) : 0;
 }
 
-// The code of one entry of the evaluation grid or of a slot: a number, or a code name.
 int codeOf(const Json& v) {
-  if (v.is_string()) return month::SH(v.get_ref<const std::string&>());
   std::int64_t i;
   if (js::asIndex(v, i) && i >= 0 && i <= 3) return static_cast<int>(i);
   return -1;
 }
 
-// The evaluation's grid, nested per person or flat person-major; the slots and the
-// assignment when the result carries no grid.
-std::vector<std::vector<int>> readCodes(const Json& model, const Json& best, std::size_t n, int days) {
+// The evaluation's grid: per person, per day the code number worked or -1.
+std::vector<std::vector<int>> readCodes(const Json& best, std::size_t n, int days) {
   std::vector<std::vector<int>> g(n, std::vector<int>(days, -1));
-  const Json& grid = js::at(best, "grid");
-  if (grid.is_array() && !grid.empty()) {
-    if (grid[0].is_array()) {
-      for (std::size_t p = 0; p < n && p < grid.size(); ++p)
-        for (int d = 0; d < days && static_cast<std::size_t>(d) < grid[p].size(); ++d) g[p][d] = codeOf(grid[p][d]);
-    } else {
-      const int total = js::at(model, "DAYS").is_number() ? intOf(js::at(model, "DAYS")) : days;
-      for (std::size_t p = 0; p < n; ++p)
-        for (int d = 0; d < days && d < total; ++d) {
-          std::size_t k = p * static_cast<std::size_t>(total) + static_cast<std::size_t>(d);
-          if (k < grid.size()) g[p][d] = codeOf(grid[k]);
-        }
-    }
-    return g;
-  }
-  const Json& slots = js::arrayAt(model, "slots");
-  const Json& assign = js::arrayAt(best, "assign");
-  for (std::size_t i = 0; i < slots.size() && i < assign.size(); ++i) {
-    std::int64_t p, d;
-    if (!js::asIndex(assign[i], p) || !js::asIndex(js::at(slots[i], "d"), d)) continue;
-    if (p < 0 || static_cast<std::size_t>(p) >= n || d < 0 || d >= days) continue;
-    const Json& sh = js::at(slots[i], "shCode").is_null() ? js::at(slots[i], "sh") : js::at(slots[i], "shCode");
-    g[p][d] = codeOf(sh);
+  const Json& grid = js::arrayAt(best, "grid");
+  for (std::size_t p = 0; p < n && p < grid.size(); ++p) {
+    if (!grid[p].is_array()) continue;
+    for (int d = 0; d < days && static_cast<std::size_t>(d) < grid[p].size(); ++d) g[p][d] = codeOf(grid[p][d]);
   }
   return g;
 }
@@ -69,7 +45,7 @@ Outcome readOutcome(const Json& last, int days) {
     if (!grid[p].is_array()) continue;
     for (int d = 0; d < days && static_cast<std::size_t>(d) < grid[p].size(); ++d) o.labels[p][d] = js::textOf(grid[p][d]);
   }
-  o.codes = readCodes(model, best, n, days);
+  o.codes = readCodes(best, n, days);
 
   const Json& totals = js::arrayAt(best, "totals");
   for (std::size_t p = 0; p < n; ++p) {

@@ -34,4 +34,6 @@ export function generate() {
   renderKpis();
   renderChecks();
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
+  // The page-load benchmark measures up to the first of these marks.
+  performance.mark('rota-drawn');
 }
