@@ -327,4 +327,18 @@ std::size_t utf16Length(std::string_view s) {
   return n;
 }
 
+std::string trim(std::string_view s) { return std::string(trimJs(s)); }
+
+double parseInt10(std::string_view raw) {
+  std::string_view s = trimJs(raw);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  double r = 0;
+  std::size_t start = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') r = r * 10 + (s[i++] - '0');
+  if (i == start) return std::numeric_limits<double>::quiet_NaN();
+  return negative ? -r : r;
+}
+
 }  // namespace tolvenry::js

@@ -58,6 +58,12 @@ const Json& objectAt(const Json& obj, std::string_view key);
 // reads as one). Used for day indexes in lists.
 bool asIndex(const Json& v, std::int64_t& out);
 
+// String.prototype.trim(): JavaScript's white space and line terminators removed at both ends.
+std::string trim(std::string_view s);
+// parseInt(s, 10): leading white space, an optional sign, then the leading decimal digits;
+// NaN when there are none (so "3.7" gives 3 and "" gives NaN).
+double parseInt10(std::string_view s);
+
 // UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
 std::size_t utf16Length(std::string_view s);
 

@@ -23,3 +23,10 @@ expect_run(ARGS normalize ${WORK}/wrong.json STATUS 2 STDERR "^資料格式不�
 file(WRITE ${WORK}/ok.json "{\"persons\": [\"A\"], \"dates\": [\"2/1\"], \"shifts\": {\"E\": {}}, \"elig\": {}, \"demand\": {}}")
 expect_run(ARGS normalize ${WORK}/ok.json STATUS 0 STDOUT "\"elig\": {\n    \"E\": {\n      \"A\": \\[\\]")
 expect_run(ARGS normalize ${WORK}/missing.json STATUS 2)
+
+# The month switch and the holiday table.
+expect_run(ARGS holidays 2027 2 STATUS 0 STDOUT "^2/5\n2/6\n2/7\n2/8\n2/9\n2/10\n2/27\n2/28\n$")
+expect_run(ARGS holidays 2027 STATUS 1)
+expect_run(ARGS switch ${WORK}/ok.json 117 2 STATUS 0 STDOUT "\"2/29\".*\"month\": \"117年2月\"")
+expect_run(ARGS switch ${WORK}/ok.json 116 13 STATUS 2 STDERR "^無法切換至民國 116 年 13 月\n$")
+expect_run(ARGS switch ${WORK}/bad.json 116 2 STATUS 2 STDERR "^JSON 格式錯誤：")

@@ -1,11 +1,90 @@
-// The year/month bar and the header drawn from the current month.
+// The year/month bar in the header, the header and titles drawn from the current month, and
+// the month switch. The calendar itself (dates, weekdays, holidays, what a switch keeps) is
+// the core's; this module asks, confirms, stores and redraws.
+import { engine } from './engine.js';
 import { state } from './state.js';
-import { $ } from './util.js';
+import { $, esc, toast } from './util.js';
+import { saveDataLocal } from './storage.js';
+import { generate } from './generate.js';
+import { renderAvail } from './tabs/avail.js';
+import { renderStaffPanel } from './tabs/staff.js';
 
-export function initYearMonthBar() {}
+// Others that follow the header's month (the import tab, while it holds no screenshots)
+// register here; each gets (westYear, month) at every header update.
+const monthFollowers = [];
+export function onHeaderMonth(fn) {
+  monthFollowers.push(fn);
+}
+
+function options(list) {
+  return list.map((o) => `<option value="${esc(o.value)}">${esc(o.text)}</option>`).join('');
+}
+
+// Puts both selectors back on the current month (a year outside the list shows no entry).
+function showCurrentMonth() {
+  const ym = engine.parseRocYearMonth(state.DATA.month);
+  $('hdrYear').value = String(ym.roc);
+  $('hdrMonth').value = String(ym.month);
+  return ym;
+}
+
+function onPick() {
+  const cur = engine.parseRocYearMonth(state.DATA.month);
+  // A year selector left without an entry (a loaded month outside the list) keeps the current year.
+  const roc = $('hdrYear').value === '' ? cur.roc : Number($('hdrYear').value);
+  const month = $('hdrMonth').value === '' ? cur.month : Number($('hdrMonth').value);
+  const prompt = engine.monthSwitchPrompt(state.DATA, roc, month);
+  if (prompt.same) return;
+  if (!window.confirm(prompt.text)) {
+    showCurrentMonth();
+    return;
+  }
+  switchYearMonth(roc, month);
+}
+
+export function initYearMonthBar() {
+  const o = engine.yearMonthOptions(state.DATA);
+  $('hdrYear').innerHTML = options(o.years);
+  $('hdrMonth').innerHTML = options(o.months);
+  showCurrentMonth();
+  $('hdrYear').addEventListener('change', onPick);
+  $('hdrMonth').addEventListener('change', onPick);
+}
 
 export function updateHeaderFromData() {
-  const D = state.DATA;
-  $('hdrShop').textContent = D.shop ? '· ' + D.shop : '';
-  document.title = 'Tolvenry · ' + D.shop + ' ' + D.month;
+  const h = engine.headerView(state.DATA);
+  $('hdrShop').textContent = h.shopLabel;
+  $('hdrYear').value = String(h.roc);
+  $('hdrMonth').value = String(h.month);
+  const title = $('schedTitle');
+  if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
+  document.title = h.title;
+  for (const fn of monthFollowers) {
+    try {
+      fn(h.west, h.month);
+    } catch (e) {
+      console.error(e);
+    }
+  }
+}
+
+export function switchYearMonth(rocYear, month) {
+  let r;
+  try {
+    r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() });
+  } catch (e) {
+    // The old month stays as it was.
+    showCurrentMonth();
+    window.alert(e.message);
+    return;
+  }
+  state.DATA = r.data;
+  state.selDaySched = null;
+  state.selDayAvail = null;
+  saveDataLocal();
+  updateHeaderFromData();
+  renderAvail();
+  renderStaffPanel();
+  generate();
+  toast('已切換至 ' + r.monthText + '（自動抓出 ' + r.holidayCount + ' 天見紅日）');
 }

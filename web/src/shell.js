@@ -2,6 +2,8 @@
 import { $ } from './util.js';
 import { generate } from './generate.js';
 import { exportCsv } from './csv.js';
+import { bindRulesTab } from './tabs/rules.js';
+import { bindFileCard } from './files.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -26,4 +28,6 @@ export function bind() {
   $('btnGenTop')?.addEventListener('click', runWithIndicator);
   $('btnCsv')?.addEventListener('click', exportCsv);
   $('btnPrint')?.addEventListener('click', () => window.print());
+  bindRulesTab();
+  bindFileCard();
 }

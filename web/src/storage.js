@@ -1,5 +1,112 @@
-// Local storage and the settings and data files.
-export function saveLocal() {}
-export function loadLocal() {}
-export function saveDataLocal() {}
-export function loadDataLocal() { return false; }
+// Local storage and the settings and data files. Storage may be missing, disabled or full:
+// every access is guarded and a failure leaves the page working on its in-memory records.
+// Whether a stored or chosen record is usable is the core's decision (checkMonth,
+// readSettingsFile, normalizeMonth); this module only moves text in and out.
+import { engine } from './engine.js';
+import { state } from './state.js';
+
+export const CFG_KEY = 'scheduler_cfg';
+export const DATA_KEY = 'scheduler_data_v2';
+export const CFG_FILE = '排班規則設定.json';
+
+function store() {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+function readKey(key) {
+  try {
+    return store()?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+function writeKey(key, text) {
+  try {
+    store()?.setItem(key, text);
+  } catch { /* full or refused: the in-memory record stays the truth */ }
+}
+
+export function saveLocal() {
+  writeKey(CFG_KEY, JSON.stringify(state.rules));
+}
+
+export function loadLocal() {
+  try {
+    const text = readKey(CFG_KEY);
+    if (!text) return;
+    state.rules = engine.readRules(JSON.parse(text));
+  } catch { /* unreadable: the defaults stay */ }
+}
+
+export function saveDataLocal() {
+  writeKey(DATA_KEY, JSON.stringify(state.DATA));
+}
+
+// True when the stored month became the current one. A stored text that cannot be used is
+// left in place; the next save overwrites it.
+export function loadDataLocal() {
+  try {
+    const text = readKey(DATA_KEY);
+    if (text === null) return false;
+    const o = JSON.parse(text);
+    if (!engine.checkMonth(o).ok) return false;
+    state.DATA = engine.normalizeMonth(o);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export function removeDataLocal() {
+  try {
+    store()?.removeItem(DATA_KEY);
+  } catch { /* nothing stored, or storage refused */ }
+}
+
+// Offers text as a download under the given name.
+export function downloadFile(name, text) {
+  const url = URL.createObjectURL(new Blob([text], { type: 'application/json;charset=utf-8' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  a.style.display = 'none';
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 3000);
+}
+
+// Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON,
+// and any failure while the value is applied, is reported as a JSON error; a file that cannot
+// be read at all is passed over without a message.
+export function readJson(file, callback) {
+  const reader = new FileReader();
+  reader.onload = () => {
+    let value;
+    try {
+      value = JSON.parse(String(reader.result));
+    } catch (e) {
+      alert('JSON 格式錯誤：' + messageOf(e));
+      return;
+    }
+    try {
+      callback(value);
+    } catch (e) {
+      alert('JSON 格式錯誤：' + messageOf(e));
+    }
+  };
+  reader.readAsText(file, 'UTF-8');
+}
+
+function messageOf(e) {
+  return e && e.message ? e.message : String(e);
+}
+
+export function dataFileName(D) {
+  return '排班資料_' + (D && D.month ? String(D.month) : '本月') + '.json';
+}

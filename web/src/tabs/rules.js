@@ -1,3 +1,118 @@
-// The rules tab.
-export function renderRules() {}
-export function renderCustomRules() {}
+// The rules tab: the settings form and the custom-rule cards. The core draws the form as a
+// view and applies every edit (bounds, trimming, parameter keys); the page turns the view
+// into markup, passes on what the user typed, and saves.
+import { engine } from '../engine.js';
+import { state } from '../state.js';
+import { $, esc } from '../util.js';
+import { saveLocal } from '../storage.js';
+import { runWithIndicator } from '../shell.js';
+
+const attr = (name, on) => (on ? ' ' + name : '');
+
+function settingHtml(s) {
+  const texts = `<span class="txt"><span class="name">${esc(s.name)}</span><span class="desc">${esc(s.desc)}</span></span>`;
+  const key = `data-key="${esc(s.key)}"`;
+  if (s.type === 'check')
+    return `<div class="field"><label><input type="checkbox" ${key}${attr('checked', s.checked)}>${texts}</label></div>`;
+  const input = s.type === 'number'
+    ? `<input type="number" ${key} min="${esc(s.min)}" max="${esc(s.max)}" value="${esc(s.value)}">`
+    : `<input type="text" ${key} value="${esc(s.value)}">`;
+  return `<div class="field"><label>${texts}${input}</label></div>`;
+}
+
+export function renderRules() {
+  const form = $('ruleForm');
+  if (!form) return;
+  const view = engine.ruleForm(state.DATA, state.rules);
+  form.innerHTML = view.settings.map(settingHtml).join('');
+  form.querySelectorAll('input[data-key]').forEach((input) => {
+    input.addEventListener('change', () => {
+      const value = input.type === 'checkbox' ? input.checked : input.value;
+      const r = engine.setRuleField(state.rules, { key: input.dataset.key, value });
+      state.rules = r.rules;
+      if (input.type === 'checkbox') input.checked = !!r.value;
+      else input.value = r.value;
+      saveLocal();
+    });
+  });
+}
+
+function fieldHtml(f) {
+  const key = `data-field="${esc(f.field)}"`;
+  if (f.kind === 'check')
+    return `<label class="chk"><input type="checkbox" ${key}${attr('checked', f.checked)}> 視為硬限制</label>`;
+  let input;
+  if (f.kind === 'select') {
+    const options = (f.options || []).map((o) =>
+      `<option value="${esc(o.value)}"${attr('selected', o.selected)}>${esc(o.text)}</option>`).join('');
+    input = `<select ${key}>${options}</select>`;
+  } else {
+    input = `<input type="${f.kind === 'number' ? 'number' : 'text'}" ${key} value="${esc(f.value)}">`;
+  }
+  return `<label>${esc(f.label)}${input}</label>`;
+}
+
+function cardHtml(c) {
+  return `<div class="custom-card" data-index="${c.index}">` +
+    `<div class="head"><input type="checkbox" class="en"${attr('checked', c.enabled)}>` +
+    `<span class="nm">${esc(c.name)}</span><button class="btn-light btn-danger del">刪除</button></div>` +
+    (c.fields.length ? `<div class="custom-fields">${c.fields.map(fieldHtml).join('')}</div>` : '') +
+    '</div>';
+}
+
+function editCustom(index, field, value) {
+  state.rules = engine.setCustomField(state.rules, { index, field, value });
+  saveLocal();
+}
+
+export function renderCustomRules() {
+  const list = $('customList');
+  if (!list) return;
+  const view = engine.ruleForm(state.DATA, state.rules);
+  if (!view.custom.length) {
+    list.innerHTML = '<p class="note">目前沒有自訂規則。內建規則在上方「排班規則」設定。</p>';
+    return;
+  }
+  list.innerHTML = view.custom.map(cardHtml).join('');
+  list.querySelectorAll('.custom-card').forEach((card) => {
+    const index = Number(card.dataset.index);
+    card.querySelector('input.en').addEventListener('change', (e) => editCustom(index, 'enabled', e.target.checked));
+    card.querySelector('button.del').addEventListener('click', () => {
+      if (Array.isArray(state.rules.custom)) state.rules.custom.splice(index, 1);
+      renderCustomRules();
+      saveLocal();
+    });
+    card.querySelectorAll('[data-field]').forEach((el) => {
+      el.addEventListener('change', () =>
+        editCustom(index, el.dataset.field, el.type === 'checkbox' ? el.checked : el.value));
+    });
+  });
+}
+
+function addCustom() {
+  const type = $('customType').value;
+  if (!type) return;
+  if (!Array.isArray(state.rules.custom)) state.rules.custom = [];
+  const clock = { nowMs: Date.now(), random: Math.floor(Math.random() * 1000) };
+  state.rules.custom.push(engine.newCustom(type, state.DATA, clock));
+  renderCustomRules();
+  saveLocal();
+}
+
+function resetRules() {
+  state.rules = engine.defaultRules();
+  renderRules();
+  renderCustomRules();
+  saveLocal();
+  runWithIndicator();
+}
+
+// Attached once at start-up: the tab's buttons and the type chooser's options.
+export function bindRulesTab() {
+  const types = engine.ruleCatalogue(state.DATA).CUSTOM_TYPES;
+  $('customType').innerHTML = Object.entries(types)
+    .map(([key, t]) => `<option value="${esc(key)}">${esc(t.name)}</option>`).join('');
+  $('btnGen').addEventListener('click', runWithIndicator);
+  $('btnReset').addEventListener('click', resetRules);
+  $('btnAddCustom').addEventListener('click', addCustom);
+}
