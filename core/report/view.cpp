@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "month/month.h"
 #include "report/checks.h"
@@ -63,9 +64,16 @@ Json stats(const Outcome& o, const std::vector<std::string>& labels) {
   return rows;
 }
 
-Json personCell(const Json& D, const Outcome& o, std::size_t p, int d) {
+// cellClassOf scans the whole month per label, so each distinct label is classed once.
+using ClassCache = std::map<std::string, std::string>;
+
+Json personCell(const Json& D, const Outcome& o, std::size_t p, int d, ClassCache& classes) {
   const std::string& label = o.labels[p][d];
-  if (!label.empty()) return {{"text", label}, {"cls", cellClassOf(D, label)}, {"pill", true}};
+  if (!label.empty()) {
+    auto it = classes.find(label);
+    if (it == classes.end()) it = classes.emplace(label, cellClassOf(D, label)).first;
+    return {{"text", label}, {"cls", it->second}, {"pill", true}};
+  }
   switch (restMark(D, o.P[p], d)) {
     case Mark::BlackRest: return {{"text", "休"}, {"cls", "c-Rb"}, {"pill", false}};
     case Mark::X: return {{"text", "X"}, {"cls", "c-X"}, {"pill", false}};
@@ -101,6 +109,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
   if (!js::asIndex(sel, chosen)) chosen = -1;
 
   Json rows = Json::array();
+  ClassCache classes;
   for (int d = 0; d < n; ++d) {
     const std::string key = month::dateAt(D, d);
     const std::string wd = month::weekdayAt(D, d);
@@ -109,7 +118,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
     Json row = {{"d", d}, {"date", key}, {"wd", wd}, {"weekend", wd == "六" || wd == "日"}, {"hol", hol},
                 {"warn", !msgs.empty()}, {"sel", d == chosen}, {"tip", dateTip(hol, msgs)}};
     Json cells = Json::array();
-    for (std::size_t p = 0; p < o.P.size(); ++p) cells.push_back(personCell(D, o, p, d));
+    for (std::size_t p = 0; p < o.P.size(); ++p) cells.push_back(personCell(D, o, p, d, classes));
     row["cells"] = cells;
     rows.push_back(row);
   }

@@ -240,3 +240,47 @@ test('the CSV quotes names, guards cells that would run as formulas and writes 1
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The core yields no rota only when its search runs no seed, which the page cannot ask for;
+// the test swaps the core's generation for one such answer after the first rota is drawn.
+test('a generation without a rota alerts, redraws the banner and keeps the shown rota', async () => {
+  const context = await browser.newContext({ viewport: { width: 1240, height: 860 } });
+  await context.addInitScript(() => {
+    let factory;
+    Object.defineProperty(window, 'createTolvenryCore', {
+      configurable: true,
+      set(f) { factory = f; },
+      get() {
+        return factory && (async (...args) => {
+          const core = await factory(...args);
+          const real = core.generate;
+          core.generate = (...a) => (window.__noRota
+            ? JSON.stringify({ warnDates: { '1/7': ['早 需 1 人、可排 0 人'] }, last: null })
+            : real(...a));
+          return core;
+        });
+      },
+    });
+  });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('body[data-ready="1"]');
+  const before = await page.locator('#schedTable tbody td:not(.date):not(.wd)').allTextContents();
+  const time = await page.textContent('#genTime');
+  const checks = await page.innerHTML('#checks');
+  await page.evaluate(() => { window.__noRota = true; });
+  const [dialog] = await Promise.all([page.waitForEvent('dialog'), page.click('#btnGenTop')]);
+  assert.equal(dialog.message(), '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試');
+  await dialog.dismiss();
+  await page.waitForFunction(() => document.getElementById('schedWarnNote').textContent.includes('1/7'));
+  assert.match(await page.textContent('#schedWarnNote'), /1\/7：早 需 1 人、可排 0 人$/);
+  const marked = page.locator('#schedTable td.date[data-d="6"]');
+  assert.match(await marked.getAttribute('class'), /\bwarn\b/);
+  assert.equal(await marked.textContent(), '1/7 ⚠');
+  assert.equal(await marked.getAttribute('title'), '早 需 1 人、可排 0 人');
+  assert.equal(await page.locator('#schedTable td.date.warn').count(), 1);
+  assert.deepEqual(await page.locator('#schedTable tbody td:not(.date):not(.wd)').allTextContents(), before);
+  assert.equal(await page.textContent('#genTime'), time);
+  assert.equal(await page.innerHTML('#checks'), checks);
+  await context.close();
+});
