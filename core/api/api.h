@@ -40,4 +40,6 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/files.h"
 #include "api/report.h"
 #include "api/staff.h"
+#include "api/solver.h"
+#include "api/chat.h"
 #include "api/views.h"

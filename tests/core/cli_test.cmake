@@ -30,3 +30,35 @@ expect_run(ARGS holidays 2027 STATUS 1)
 expect_run(ARGS switch ${WORK}/ok.json 117 2 STATUS 0 STDOUT "\"2/29\".*\"month\": \"117年2月\"")
 expect_run(ARGS switch ${WORK}/ok.json 116 13 STATUS 2 STDERR "^無法切換至民國 116 年 13 月\n$")
 expect_run(ARGS switch ${WORK}/bad.json 116 2 STATUS 2 STDERR "^JSON 格式錯誤：")
+
+# parse: messages with their calendars; suggest: a roster name.
+file(WRITE ${WORK}/chat.txt "留言 2\n2Jason\n休：1/1、1/2、\n1/8\n1/10(含)前:\n一）O早 X晚\n4天前的 21:48\n楊子萱\n更正\n休：2、3\n")
+expect_run(ARGS parse ${WORK}/chat.txt --month 2 --year 2027 --cutoff 2/14 STATUS 0
+           STDOUT "\"idx\": 0,\n    \"name\": \"Jason\",\n    \"corrected\": false,\n    \"rest\": \\[\n      {\n        \"m\": 1,\n        \"d\": 1\n")
+# Monday 1/4 is before the cutoff; in February every day is after it, where no row was written.
+expect_run(ARGS parse ${WORK}/chat.txt --month 2 STATUS 0
+           STDOUT "\"rows\": 1,\n    \"score\": 11,\n    \"perDate\": {\n      \"1\": {\n        \"type\": \"x\",")
+expect_run(ARGS parse ${WORK}/chat.txt --month 1 STATUS 0
+           STDOUT "\"4\": {\n        \"type\": \"ok\",\n        \"shifts\": \\[\n          \"E\",\n          \"M\"\n        \\],\n        \"black\": false,\n        \"note\": \"\"")
+expect_run(ARGS parse ${WORK}/chat.txt STATUS 0 STDOUT "\"name\": \"楊子萱\",\n    \"corrected\": true,.*\"28\": {\n        \"type\": \"x\"")
+expect_run(ARGS parse ${WORK}/chat.txt --cutoff 1-10 STATUS 2 STDERR "分界日必須寫成 月/日")
+expect_run(ARGS parse ${WORK}/chat.txt --month 13 STATUS 2 STDERR "月份必須是 1 到 12")
+expect_run(ARGS parse ${WORK}/missing.txt STATUS 2 STDERR "無法讀取檔案")
+expect_run(ARGS suggest 2Jason Jay Jason Jasmine STATUS 0 STDOUT "^Jason\n$")
+expect_run(ARGS suggest 李佳 李佳穎 Jason STATUS 0 STDOUT "^李佳穎\n$")
+expect_run(ARGS suggest Zed Jason STATUS 0 STDOUT "^\n$")
+
+# solve: the seed month by default, a readable grid, one JSON object, CSV; bad files exit 2.
+expect_run(ARGS solve --seeds 1 --iters 500 STATUS 0 STDOUT "^日期 +星期 +Oskel +Miravel.*\n1/1 +五 .*成本 [0-9.]+　硬性違規 [0-9]+　未排班次 [0-9]+.*時數：Oskel [0-9]+\\.[0-9]h、Miravel")
+expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0
+           STDOUT "^{\"model\":{\"P\":\\[\"Oskel\".*\"slots\":\\[{\"d\":0,\"sh\":\"E\".*\"minPossibleUnfilled\":6.*},\"assign\":\\[.*\"eval\":{\"cost\":.*\"totals\":.*\"customViolations\":\\[.*\"grid\":\\[\\[.*\"warnDates\":{.*\"ms\":[0-9]+")
+expect_run(ARGS solve --seeds 1 --iters 500 --format csv STATUS 0 STDOUT "^日期,星期,Oskel,Miravel,Tunray,Vessa,Quelby,Nirrow\n1/1,五,")
+file(WRITE ${WORK}/settings.json "{\"rules\": {\"balance\": false, \"custom\": []}}")
+expect_run(ARGS solve --rules ${WORK}/settings.json --seeds 1 --iters 200 --format json STATUS 0 STDOUT "\"spread\":0,")
+expect_run(ARGS solve --data ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+expect_run(ARGS solve --data ${WORK}/wrong.json STATUS 2 STDERR "^資料格式不符")
+expect_run(ARGS solve --rules ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+file(WRITE ${WORK}/list.json "[1, 2]")
+expect_run(ARGS solve --rules ${WORK}/list.json STATUS 2 STDERR "^規則設定格式不符")
+expect_run(ARGS solve --rules ${WORK}/missing.json STATUS 2 STDERR "^無法讀取檔案")
+expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")

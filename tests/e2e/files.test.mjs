@@ -10,6 +10,7 @@ import { chooseFile, download, nextDialog, typeInto, stored, storedJson, openTab
 
 const FORMAT = '資料格式不符：需含 persons、dates、shifts、elig、demand 等欄位';
 const NOT_CFG = '這不是規則設定檔';
+const TOO_LARGE = '檔案太大，無法載入：規則設定檔與資料範本都不會超過 2 MB，請確認選的是正確的檔案。';
 const IMPORTED = '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。';
 
 let browser, server, tmp;
@@ -170,17 +171,20 @@ test('each refused file shows its alert and changes nothing', async () => {
   await context.close();
 });
 
-test('20 MB files: the alert comes, nothing changes and the page stays usable', async () => {
+test('huge files are refused before reading; a large one that is not JSON gets its JSON alert', async () => {
   const { context, page, errors } = await openPage(browser, server.url);
   await openTab(page, 'rules');
   await typeInto(setting(page, 'maxConsec'), '5');
   const before = await snapshot(page);
+  const seed = JSON.parse((await download(page, '#btnExportData')).text);
   const big = 'x'.repeat(20 * 1024 * 1024);
   const files = [
-    ['#btnLoadCfg', 'broken.json', '{"rules": "' + big, /^JSON 格式錯誤：./],
-    ['#btnLoadCfg', 'wrong.json', JSON.stringify({ padding: big }), NOT_CFG],
-    ['#btnImportData', 'broken.json', '[' + big, /^JSON 格式錯誤：./],
-    ['#btnImportData', 'wrong.json', JSON.stringify({ persons: [], padding: big }), FORMAT],
+    ['#btnLoadCfg', 'broken.json', '{"rules": "' + big, TOO_LARGE],
+    ['#btnLoadCfg', 'wrong.json', JSON.stringify({ padding: big }), TOO_LARGE],
+    ['#btnImportData', 'broken.json', '[' + big, TOO_LARGE],
+    // A well-formed month of 20 MB would not survive in local storage: refused as well.
+    ['#btnImportData', 'month.json', JSON.stringify({ ...seed, notes: { '1/1': big } }), TOO_LARGE],
+    ['#btnImportData', 'under.json', '[' + 'x'.repeat(2 * 1024 * 1024 - 10), /^JSON 格式錯誤：./],
   ];
   for (const [button, name, text, want] of files) {
     const path = join(tmp, name);
@@ -188,7 +192,6 @@ test('20 MB files: the alert comes, nothing changes and the page stays usable', 
     const shown = await chooseFile(page, button, path);
     if (want instanceof RegExp) assert.match(shown.message, want);
     else assert.equal(shown.message, want);
-    // Short enough for an alert box.
     assert.ok(shown.message.length < 400, shown.message.length);
     assert.deepEqual(await snapshot(page), before, name);
     // The page still answers at once.
@@ -199,7 +202,7 @@ test('20 MB files: the alert comes, nothing changes and the page stays usable', 
   await context.close();
 });
 
-test('absurd value types load without breaking the page', async () => {
+test('absurd value types load and every tab draws', async () => {
   const { context, page, errors } = await openPage(browser, server.url);
   await openTab(page, 'rules');
   const seed = JSON.parse((await download(page, '#btnExportData')).text);
@@ -209,14 +212,18 @@ test('absurd value types load without breaking the page', async () => {
     { ...seed, shifts: { E: { label: 5, hours: '7' }, L: { hours: [1] } }, shiftsW: 'no', shiftsH: [1] },
     { ...seed, avail: [], xpost: 5, blackRest: { Vessa: 'x' }, warnDates: { '1/2': 'oops', '1/3': [1, null] } },
     { ...seed, dates: [1, null, '1/3'], splitDate: 111, splitEnabled: 'yes', staffRules: [] },
+    { ...seed, staffRules: { Oskel: 5, Vessa: { before: 'x' } }, month: 12, shop: ['a'] },
   ];
   for (const content of absurd) {
     const shown = await chooseFile(page, '#btnImportData', { name: 'absurd.json', content });
-    assert.ok([IMPORTED, FORMAT].includes(shown.message) || shown.message.startsWith('JSON 格式錯誤：'), shown.message);
-    await openTab(page, 'avail');
-    assert.ok(await page.locator('#availTable').isVisible());
+    assert.equal(shown.message, IMPORTED);
+    assert.equal(await page.locator('#availTable tbody tr').count(), content.dates.length);
+    // The stored month starts the page again.
+    await reload(page);
+    assert.equal(await page.locator('#startError').isVisible(), false);
+    assert.equal(await page.locator('#availTable tbody tr').count(), content.dates.length);
     await openTab(page, 'rules');
-    assert.ok(await page.locator('#ruleForm .field').count() === 7);
+    assert.equal(await page.locator('#ruleForm .field').count(), 7);
   }
   assert.deepEqual(errors, []);
   await context.close();

@@ -286,3 +286,56 @@ test('apply one person, re-sync from the lists, apply all', async () => {
     assert.deepEqual(await marked(page, sec('stBlackSec'), 'on-black'), ['1/6']);
   });
 });
+
+async function reload(page) {
+  await page.reload();
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+}
+
+test('every staff-tab change is stored at once and survives a reload', async () => {
+  await withPage(async (page) => {
+    await openStaff(page);
+    await page.fill('#stSplitName', '春假');
+    await page.press('#stSplitName', 'Enter');
+    await page.selectOption('#stSplitDate', '1/15');
+    await page.click(dayBtn('#stHolidayGrid', '1/4'));
+    await page.click('.staff-pill[data-person="Quelby"]');
+    await page.click(dayBtn(sec('stRestSec'), '1/7'));
+    await page.click(dayBtn(sec('stBlackSec'), '1/8'));
+    await page.check('.wk-box:nth-child(2) input[data-wd="六"][data-code="E"]');
+    await page.click('.wk-box:nth-child(1) button[data-wd="日"]:has-text("只早")');
+    await page.click('#btnAddSpec');
+    await page.click(dayBtn('[data-spec-box="0"] .cal-grid', '1/9'));
+    await page.check('[data-spec-box="0"] input[data-code="L"]');
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('scheduler_data_v2')));
+    assert.equal(stored.splitName, '春假');
+    assert.deepEqual(stored.staffRules.Quelby.specials[0].shifts, ['L', 'M']);
+
+    await reload(page);
+    await openStaff(page);
+    assert.equal(await page.inputValue('#stSplitName'), '春假');
+    assert.equal(await page.inputValue('#stSplitDate'), '1/15');
+    assert.deepEqual(await marked(page, '#stHolidayGrid', 'on-hol'), ['1/1', '1/2', '1/3', '1/4']);
+    await page.click('.staff-pill[data-person="Quelby"]');
+    assert.deepEqual(await marked(page, sec('stRestSec'), 'on-rest'), ['1/1', '1/7', '1/9']);  // 1/1 and 1/9 from the lists
+    assert.deepEqual(await marked(page, sec('stBlackSec'), 'on-black'), ['1/8']);
+    assert.equal((await weekRow(page, 2, '六')).E, true);
+    assert.deepEqual(await weekRow(page, 1, '日'), { E: true, M: true, L: false, S: false });
+    assert.deepEqual(await marked(page, '[data-spec-box="0"]', 'on-spec'), ['1/9']);
+    assert.deepEqual(await page.$$eval('[data-spec-box="0"] input:checked', (xs) => xs.map((x) => x.dataset.code)), ['L', 'M']);
+
+    // Applied lists and a switched month are stored too.
+    await page.click('#btnApplyStaffOne');
+    page.once('dialog', (d) => d.accept());
+    await page.selectOption('#hdrMonth', '3');
+    await reload(page);
+    assert.equal(await page.title(), 'Tolvenry · Quorrin 116年3月');
+    assert.equal(await page.inputValue('#hdrMonth'), '3');
+    await openStaff(page);
+    assert.equal(await page.locator('#stHolidayGrid .cal-day').count(), 31);
+    assert.deepEqual(await marked(page, '#stHolidayGrid', 'on-hol'), ['3/1']);
+    await page.click('.staff-pill[data-person="Quelby"]');
+    assert.equal(await text(page, '#stRestSec .note'), '已選 0 天：無');
+    assert.deepEqual(await weekRow(page, 1, '日'), { E: true, M: true, L: false, S: false });
+  });
+});

@@ -8,13 +8,7 @@ import { saveDataLocal } from './storage.js';
 import { generate } from './generate.js';
 import { renderAvail } from './tabs/avail.js';
 import { renderStaffPanel } from './tabs/staff.js';
-
-// Others that follow the header's month (the import tab, while it holds no screenshots)
-// register here; each gets (westYear, month) at every header update.
-const monthFollowers = [];
-export function onHeaderMonth(fn) {
-  monthFollowers.push(fn);
-}
+import * as importTab from './tabs/import.js';
 
 function options(list) {
   return list.map((o) => `<option value="${esc(o.value)}">${esc(o.text)}</option>`).join('');
@@ -59,13 +53,8 @@ export function updateHeaderFromData() {
   const title = $('schedTitle');
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
   document.title = h.title;
-  for (const fn of monthFollowers) {
-    try {
-      fn(h.west, h.month);
-    } catch (e) {
-      console.error(e);
-    }
-  }
+  // The import's year and month follow the data while it holds no screenshots.
+  if (typeof importTab.impFollowMonth === 'function') importTab.impFollowMonth();
 }
 
 export function switchYearMonth(rocYear, month) {

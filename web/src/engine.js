@@ -41,5 +41,7 @@ export async function loadEngine(factory = globalThis.createTolvenryCore) {
   if (core) return engine;
   if (typeof factory !== 'function') throw new EngineError('找不到排班核心', 'load');
   core = await factory();
+  // Classic scripts loaded beside the app (ocr/ocr-parser) reach the core through this.
+  globalThis.TolvenryEngine = engine;
   return engine;
 }

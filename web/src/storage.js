@@ -81,10 +81,20 @@ export function downloadFile(name, text) {
   setTimeout(() => URL.revokeObjectURL(url), 3000);
 }
 
+// A month file is a few tens of kilobytes and a settings file one or two. Anything near the
+// size of local storage could not be kept across a restart, and would hold the page for
+// seconds at every redraw, so it is refused before it is read.
+export const MAX_FILE_BYTES = 2 * 1024 * 1024;
+export const TOO_LARGE = '檔案太大，無法載入：規則設定檔與資料範本都不會超過 2 MB，請確認選的是正確的檔案。';
+
 // Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON,
 // and any failure while the value is applied, is reported as a JSON error; a file that cannot
 // be read at all is passed over without a message.
 export function readJson(file, callback) {
+  if (file.size > MAX_FILE_BYTES) {
+    alert(TOO_LARGE);
+    return;
+  }
   const reader = new FileReader();
   reader.onload = () => {
     let value;

@@ -1,0 +1,195 @@
+// solve: month + rules -> rota, as a readable grid, one JSON object or CSV.
+#include <iostream>
+#include <sstream>
+
+#include "api/api.h"
+#include "cli/command.h"
+
+namespace tolvenry::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--format text|json|csv]";
+
+// Columns a text takes in a terminal: East Asian wide characters take two.
+std::size_t displayWidth(const std::string& s) {
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = 0;
+    if (len == 1)
+      cp = c;
+    else {
+      cp = c & (0xFF >> (len + 1));
+      for (std::size_t k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    w += (cp >= 0x1100 && (cp <= 0x115F || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+                           (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6)))
+             ? 2
+             : 1;
+    i += len;
+  }
+  return w;
+}
+
+std::string pad(const std::string& s, std::size_t width) {
+  std::size_t w = displayWidth(s);
+  return s + std::string(w < width ? width - w : 0, ' ');
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string fixed1(const Json& v) {
+  std::ostringstream ss;
+  ss.setf(std::ios::fixed);
+  ss.precision(1);
+  ss << v.get<double>();
+  return ss.str();
+}
+
+void printText(const Json& D, const Json& last) {
+  const Json& P = last["model"]["P"];
+  const Json& grid = last["grid"];
+  const Json& best = last["best"];
+  std::size_t col = 4;
+  for (const auto& p : P) col = std::max(col, displayWidth(p.get<std::string>()));
+  for (const auto& row : grid)
+    for (const auto& l : row) col = std::max(col, displayWidth(l.get<std::string>()));
+  col += 2;
+  std::cout << pad("日期", 8) << pad("星期", 6);
+  for (const auto& p : P) std::cout << pad(p.get<std::string>(), col);
+  std::cout << "\n";
+  const Json& dates = D["dates"];
+  for (std::size_t d = 0; d < dates.size(); ++d) {
+    std::cout << pad(js::textOf(dates[d]), 8) << pad(d < D["wd"].size() ? js::textOf(D["wd"][d]) : "", 6);
+    for (std::size_t p = 0; p < P.size(); ++p) {
+      std::string l = grid[p][d].get<std::string>();
+      std::cout << pad(l.empty() ? "·" : l, col);
+    }
+    std::cout << "\n";
+  }
+  std::cout << "\n成本 " << best["cost"].dump() << "　硬性違規 " << best["hard"].dump() << "　未排班次 "
+            << best["unfilled"].dump() << "　耗時 " << last["ms"].dump() << " ms\n";
+  std::cout << "時數：";
+  for (std::size_t p = 0; p < P.size(); ++p)
+    std::cout << (p ? "、" : "") << P[p].get<std::string>() << " " << fixed1(best["totals"][p]) << "h";
+  std::cout << "\n";
+  for (const auto& v : best["customViolations"]) std::cout << "自訂規則：" << v["text"].get<std::string>() << "\n";
+}
+
+void printCsv(const Json& D, const Json& last) {
+  const Json& P = last["model"]["P"];
+  const Json& grid = last["grid"];
+  std::cout << "日期,星期";
+  for (const auto& p : P) std::cout << "," << csvField(p.get<std::string>());
+  std::cout << "\n";
+  const Json& dates = D["dates"];
+  for (std::size_t d = 0; d < dates.size(); ++d) {
+    std::cout << csvField(js::textOf(dates[d])) << "," << csvField(d < D["wd"].size() ? js::textOf(D["wd"][d]) : "");
+    for (std::size_t p = 0; p < P.size(); ++p) std::cout << "," << csvField(grid[p][d].get<std::string>());
+    std::cout << "\n";
+  }
+}
+
+std::optional<long long> positive(const std::string& name, const std::string& v) {
+  try {
+    std::size_t used = 0;
+    long long n = std::stoll(v, &used);
+    if (used == v.size() && n >= 1) return n;
+  } catch (...) {
+  }
+  std::cerr << name << " 需為正整數：" << v << "\n";
+  return std::nullopt;
+}
+
+int run(const Args& argsIn) {
+  Args args = argsIn;
+  auto dataFile = takeOption(args, "--data");
+  auto rulesFile = takeOption(args, "--rules");
+  auto seeds = takeOption(args, "--seeds");
+  auto iters = takeOption(args, "--iters");
+  std::string format = takeOption(args, "--format").value_or("text");
+  if (!args.empty() || (format != "text" && format != "json" && format != "csv")) {
+    std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
+    return 1;
+  }
+  std::optional<Json> D;
+  if (dataFile) {
+    auto text = readFile(*dataFile);
+    if (!text) return kBadInput;
+    D = facadeResult(api::normalizeMonth(*text));
+  } else {
+    D = facadeResult(api::seedMonth());
+  }
+  if (!D) return kBadInput;
+  std::optional<Json> rules;
+  if (rulesFile) {
+    auto text = readFile(*rulesFile);
+    if (!text) return kBadInput;
+    Json stored;
+    try {
+      stored = Json::parse(*text);
+    } catch (const Json::parse_error& e) {
+      std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
+      return kBadInput;
+    }
+    if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
+    if (!stored.is_object()) {
+      std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
+      return kBadInput;
+    }
+    rules = facadeResult(api::readRules(stored.dump()));
+  } else {
+    rules = facadeResult(api::defaultRules());
+  }
+  if (!rules) return kBadInput;
+  auto effort = facadeResult(api::searchEffort(rules->dump()));
+  if (!effort) return kBadInput;
+  if (seeds) {
+    auto n = positive("--seeds", *seeds);
+    if (!n) return kBadInput;
+    (*effort)["seeds"] = *n;
+  }
+  if (iters) {
+    auto n = positive("--iters", *iters);
+    if (!n) return kBadInput;
+    (*effort)["iters"] = *n;
+  }
+  auto out = facadeResult(api::solve(D->dump(), rules->dump(), effort->dump()));
+  if (!out) return kBadInput;
+  const Json& last = (*out)["last"];
+  if (last.is_null()) {
+    std::cerr << "找不到班表（沒有執行任何求解）\n";
+    return 1;
+  }
+  if (format == "json") {
+    Json o = Json::object();
+    o["model"] = last["model"];
+    o["assign"] = last["best"]["assign"];
+    Json ev = last["best"];
+    ev.erase("assign");
+    o["eval"] = std::move(ev);
+    o["grid"] = last["grid"];
+    o["warnDates"] = (*out)["warnDates"];
+    o["ms"] = last["ms"];
+    o["evaluations"] = last["evaluations"];
+    std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+  } else if (format == "csv") {
+    printCsv(*D, last);
+  } else {
+    printText(*D, last);
+  }
+  return 0;
+}
+
+Register solveCommand({"solve", kUsage, run});
+
+}  // namespace
+}  // namespace tolvenry::cli

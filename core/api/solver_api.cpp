@@ -1,0 +1,90 @@
+#include "api/solver.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "api/guard.h"
+#include "month/month.h"
+#include "solver/evaluate.h"
+#include "solver/generation.h"
+#include "solver/search.h"
+#include "solver/warnings.h"
+
+namespace tolvenry::api {
+
+namespace {
+
+// A month record as the engine reads it: checked for the required keys, then normalised.
+Json monthArg(const std::string& text) {
+  Json D = parseArg(text);
+  if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return month::normalizeData(D);
+}
+
+double steadyMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+Json effortJson(const solver::SolveOptions& o) { return {{"seeds", o.seeds}, {"iters", o.iters}}; }
+
+}  // namespace
+
+std::string generate(const std::string& data, const std::string& rulesText) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json rules = parseArg(rulesText);
+    return solver::generate(D, rules, solver::searchEffort(rules), steadyMs);
+  });
+}
+
+std::string solve(const std::string& data, const std::string& rulesText, const std::string& options) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json rules = parseArg(rulesText);
+    Json opt = parseArg(options);
+    if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
+    auto effort = opt.is_null() ? solver::searchEffort(rules) : solver::readSolveOptions(opt);
+    return solver::generate(D, rules, effort, steadyMs);
+  });
+}
+
+std::string searchEffort(const std::string& rulesText) {
+  return guarded([&] { return effortJson(solver::searchEffort(parseArg(rulesText))); });
+}
+
+std::string evaluate(const std::string& data, const std::string& rulesText, const std::string& assignText) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json rules = parseArg(rulesText);
+    Json a = parseArg(assignText);
+    if (!a.is_array()) throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）");
+    std::vector<int> assign;
+    for (const auto& v : a) {
+      std::int64_t i;
+      assign.push_back(js::asIndex(v, i) && i >= 0 && i < (1 << 30) ? static_cast<int>(i) : -1);
+    }
+    const auto M = solver::buildModel(D, rules);
+    solver::ScoredAssignment s{assign, solver::evalAssign(assign, M, true)};
+    s.assign.resize(M.slots.size(), -1);
+    return solver::scoredJson(s, M.DAYS);
+  });
+}
+
+std::string computeWarnMap(const std::string& data, const std::string& rulesText) {
+  return guarded([&] { return solver::computeWarnMap(monthArg(data), parseArg(rulesText)); });
+}
+
+std::string dataCell(const std::string& data, const std::string& rulesText, const std::string& personName,
+                     const std::string& dayIndex) {
+  return guarded([&] {
+    Json D = monthArg(data);
+    Json rules = parseArg(rulesText);
+    Json name = parseArg(personName);
+    std::int64_t d;
+    if (!js::asIndex(parseArg(dayIndex), d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
+    return solver::dayCellJson(solver::dataCell(D, rules, js::textOf(name), static_cast<int>(d)));
+  });
+}
+
+}  // namespace tolvenry::api

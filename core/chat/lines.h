@@ -1,0 +1,31 @@
+// Line-level reading of recognised chat text: cleaning, the chat's timestamps and interface
+// labels, the reaction-icon noise at line ends, and parenthesised remarks.
+#pragma once
+
+#include "chat/text.h"
+
+namespace tolvenry::chat {
+
+// Drops a leading quote marker run, deletes all white space, and folds full-width
+// parentheses, colon and comma and the dash family to their ASCII forms.
+U32 cleanLine(U32View s);
+
+// "N天前的HH:MM" or "HH:MM" (on a cleaned line).
+bool isTimestamp(U32View c);
+// The thread's own labels and buttons ("留言 3", "回覆", ...).
+bool isUiNoise(U32View c);
+
+// Removes the longest end made of reaction-icon noise tokens, then trims white space.
+U32 stripTrailingNoise(U32View s);
+// Length of s once the trailing noise is removed (before trimming).
+std::size_t trailingNoiseStart(U32View s);
+
+// Replaces each closed "(...)" group (no parenthesis inside) by a space, then an unclosed
+// "(" with everything after it (up to the end of the text) by a space.
+U32 stripParens(U32View s);
+
+// Position of the "(" that opens an unclosed remark at the end (the first "(" after the last
+// ")"), or npos.
+std::size_t unclosedRemarkStart(U32View s);
+
+}  // namespace tolvenry::chat

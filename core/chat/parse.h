@@ -1,0 +1,42 @@
+// Chat text to messages: one MessageBlock per comment of a recognised LINE comment thread.
+//
+// Reading runs line by line over a small builder (no message open / a message open), then
+// each message's items are finalised into dates and weekday patterns. No input fails: lines
+// that fit no rule are ignored or become name candidates.
+#pragma once
+
+#include <vector>
+
+#include "chat/classify.h"
+#include "chat/records.h"
+#include "chat/text.h"
+
+namespace tolvenry::chat {
+
+// One classified line of a message being built (its text grows by continuation lines).
+struct BlockItem {
+  Kind kind = Kind::None;
+  U32 text;
+  int wd = -1;  // Row
+  U32 body;     // Row
+  Section section;
+
+  // Where the unclosed "(" at the end of text starts (npos when none); kept up to date as
+  // the text grows so that long continuations stay linear.
+  std::size_t openParen = U32::npos;
+  void append(U32View more);
+  void dropUnclosedRemark();
+  void dropTrailingNoise();
+};
+
+struct MessageDraft {
+  U32 name;
+  bool corrected = false;
+  std::vector<BlockItem> items;
+};
+
+std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts);
+MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& opts);
+std::vector<MessageBlock> parseText(U32View text, const ParseOptions& opts);
+
+}  // namespace tolvenry::chat

@@ -1,0 +1,60 @@
+#include "solver/generation.h"
+
+#include <cmath>
+
+#include "rules/rules.h"
+#include "solver/warnings.h"
+
+namespace tolvenry::solver {
+
+SolveOptions searchEffort(const Json& rules) {
+  for (const Json* r : rules::activeCustom(rules)) {
+    const std::string type = js::textAt(*r, "type");
+    if (type == "sameShiftStreak" || type == "longShiftStreak") return {8, 35000};
+  }
+  return {5, 25000};
+}
+
+Json gridToLabels(const SolverModel& M, const std::vector<int>& assign) {
+  std::vector<std::vector<std::string>> grid(M.n, std::vector<std::string>(M.DAYS));
+  for (std::size_t k = 0; k < M.slots.size() && k < assign.size(); ++k) {
+    const int p = assign[k];
+    const Slot& s = M.slots[k];
+    if (p < 0 || p >= M.n || s.d < 0 || s.d >= M.DAYS) continue;
+    grid[p][s.d] = (s.shCode == kE && p == M.oskelIdx && M.e16Mask[s.d]) ? "10-16" : M.labelOf(s.sh, s.d);
+  }
+  return grid;
+}
+
+Json scoredJson(const ScoredAssignment& s, int DAYS) {
+  Json o = Json::object();
+  o["assign"] = s.assign;
+  Json e = evaluationJson(s.eval, DAYS);
+  for (auto it = e.begin(); it != e.end(); ++it) o[it.key()] = std::move(it.value());
+  return o;
+}
+
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
+  const double start = nowMs();
+  Json warn = computeWarnMap(D, rules);
+  SolveResult r = solve(D, rules, opt);
+  Json out = Json::object();
+  if (!r.best) {
+    out["warnDates"] = std::move(warn);
+    out["last"] = nullptr;
+    return out;
+  }
+  Json grid = gridToLabels(r.model, r.best->assign);
+  Json last = Json::object();
+  last["model"] = modelSummary(r.model, r.minPossibleUnfilled);
+  last["best"] = scoredJson(*r.best, r.model.DAYS);
+  last["grid"] = std::move(grid);
+  last["ms"] = static_cast<std::int64_t>(std::floor(nowMs() - start + 0.5));
+  last["evaluations"] = r.evaluations;
+  markUnfilledDates(warn, r.model, r.best->assign);
+  out["warnDates"] = std::move(warn);
+  out["last"] = std::move(last);
+  return out;
+}
+
+}  // namespace tolvenry::solver

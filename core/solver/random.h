@@ -1,0 +1,55 @@
+// The search's random numbers and its one transcendental function.
+//
+// Mulberry32 is the published 32-bit generator; a draw is its output divided by 2^32. The
+// acceptance test of the annealing needs e^x: the C libraries of the native and the WebAssembly
+// builds may round it differently in the last place, which could flip an acceptance and so the
+// whole rota, so the search uses detExp, built from IEEE basic operations only and therefore
+// identical in every build.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace tolvenry::solver {
+
+class Mulberry32 {
+ public:
+  explicit Mulberry32(std::uint32_t seed) : state_(seed) {}
+  double next() {
+    state_ += 0x6D2B79F5u;
+    std::uint32_t t = (state_ ^ (state_ >> 15)) * (state_ | 1u);
+    t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
+    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+  }
+  // A random choice among m items: the index floor(draw * m).
+  int pick(int m) { return static_cast<int>(std::floor(next() * m)); }
+
+ private:
+  std::uint32_t state_;
+};
+
+// e^x for x <= 0 (larger x are clamped to 0), accurate to about one unit in the last place.
+inline double detExp(double x) {
+  if (!(x < 0)) return x == 0 || x > 0 ? 1.0 : x;  // NaN stays NaN
+  if (x < -708) return 0.0;
+  constexpr double kLog2e = 1.4426950408889634;
+  constexpr double kLn2Hi = 6.93147180369123816490e-01;
+  constexpr double kLn2Lo = 1.90821492927058770002e-10;
+  const double k = std::floor(x * kLog2e + 0.5);
+  const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
+  // Taylor series to degree 13: the remainder is below 2^-60 on this interval.
+  double p = 1.0 / 6227020800.0;
+  constexpr double kInv[] = {1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
+                             1.0 / 40320.0,     1.0 / 5040.0,     1.0 / 720.0,     1.0 / 120.0,
+                             1.0 / 24.0,        1.0 / 6.0,        0.5,             1.0,
+                             1.0};
+  for (double c : kInv) p = p * r + c;
+  const auto e = static_cast<std::int64_t>(k) + 1023;  // >= 1 for x >= -708
+  const std::uint64_t bits = static_cast<std::uint64_t>(e) << 52;
+  double scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return p * scale;
+}
+
+}  // namespace tolvenry::solver

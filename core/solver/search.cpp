@@ -1,0 +1,361 @@
+#include "solver/search.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+#include "solver/random.h"
+
+namespace tolvenry::solver {
+
+SolveOptions readSolveOptions(const Json& opt) {
+  SolveOptions o;
+  auto count = [&](std::string_view key, double fallback, double limit) {
+    double v = js::numberAt(opt, key);
+    if (std::isnan(v) || v == 0) v = fallback;
+    // A loop `for (i = 0; i < v; ++i)` runs ceil(v) times, none for v <= 0.
+    v = v <= 0 ? 0 : std::ceil(v);
+    return std::min(v, limit);
+  };
+  o.seeds = static_cast<int>(count("seeds", 8, 1e6));
+  o.iters = static_cast<long long>(count("iters", 60000, 1e12));
+  return o;
+}
+
+int minPossibleUnfilled(const SolverModel& M) {
+  std::vector<int> slotsOfDay(M.DAYS, 0), eligibleOfDay(M.DAYS, 0);
+  for (const auto& s : M.slots)
+    if (s.d >= 0 && s.d < M.DAYS) ++slotsOfDay[s.d];
+  for (int p = 0; p < M.n; ++p) {
+    std::vector<std::uint8_t> any(M.DAYS, 0);
+    for (const auto& days : M.elig[p])
+      for (int d : days) any[d] = 1;
+    for (int d = 0; d < M.DAYS; ++d) eligibleOfDay[d] += any[d];
+  }
+  int total = 0;
+  for (int d = 0; d < M.DAYS; ++d)
+    if (slotsOfDay[d] > 0) total += std::max(0, slotsOfDay[d] - eligibleOfDay[d]);
+  return total;
+}
+
+namespace {
+
+class Search {
+ public:
+  explicit Search(const SolverModel& M)
+      : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS),
+        W_(static_cast<int>(M.weeks.size())), ev_(M) {
+    cand_.resize(S_);
+    for (int k = 0; k < S_; ++k) {
+      const Slot& s = M.slots[k];
+      slotDay_.push_back(s.d);
+      slotCode_.push_back(s.shCode);
+      for (int p = 0; p < n_; ++p)
+        if (M.eligible(p, s.d, s.shCode)) cand_[k].push_back(p);
+    }
+    for (const auto& r : M.compiledCustom) {
+      if (r.type != "sameShiftStreak" && r.type != "longShiftStreak") continue;
+      Streak st;
+      st.same = r.type == "sameShiftStreak";
+      st.cap = r.cap;
+      for (int c = 0; c < 4; ++c)
+        if (st.same ? std::find(r.sList.begin(), r.sList.end(), c) != r.sList.end() : r.mask[c])
+          st.mask |= static_cast<std::uint8_t>(1u << c);
+      st.covers.assign(n_, 0);
+      for (int p : r.pList)
+        if (p >= 0 && p < n_) st.covers[p] = 1;
+      streaks_.push_back(std::move(st));
+    }
+    minUnfilled_ = minPossibleUnfilled(M);
+    dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
+    vessaWeekE_.assign(W_, 0);
+    cntShift_.assign(static_cast<std::size_t>(n_) * W_ * 4, 0);
+    cntTotal_.assign(static_cast<std::size_t>(n_) * W_, 0);
+    choices_.reserve(n_ + 1);
+    placeable_.reserve(n_);
+  }
+
+  int minUnfilled() const { return minUnfilled_; }
+  long long evaluations() const { return ev_.evaluations + finals_; }
+
+  ScoredAssignment runSeed(int s, long long iters) {
+    Mulberry32 rng(static_cast<std::uint32_t>(1000u + 7919u * static_cast<std::uint32_t>(s)));
+    std::vector<int> start = construct(rng, s % 2 == 1);
+    ev_.load(start);
+    repair();
+
+    // Annealing.
+    double T = 45;
+    std::vector<int> best = ev_.assign();
+    double bestCost = ev_.cost();
+    if (S_ > 0)
+      for (long long it = 0; it < iters; ++it, T = std::max(0.4, T * 0.99995)) {
+        const int k = rng.pick(S_);
+        const int old = ev_.assign()[k];
+        choices_.clear();
+        for (int p : cand_[k])
+          if (p != old) choices_.push_back(p);
+        if (old >= 0 && rng.next() < 0.04) choices_.push_back(-1);
+        if (choices_.empty()) continue;
+        const int np = choices_[rng.pick(static_cast<int>(choices_.size()))];
+        if (!tryMove(k, np)) continue;
+        const double c = ev_.evaluate();
+        if (c <= ev_.cost() || rng.next() < detExp((ev_.cost() - c) / T)) {
+          ev_.commit();
+          if (c < bestCost) {
+            bestCost = c;
+            best = ev_.assign();
+          }
+        } else {
+          ev_.rollback();
+        }
+      }
+
+    // Descent from the seed's best.
+    ev_.load(best);
+    repair();
+    for (int pass = 0; pass < 60; ++pass) {
+      int bk = -1, bp = -1;
+      double bc = ev_.cost();
+      for (int k = 0; k < S_; ++k) {
+        const int cur = ev_.assign()[k];
+        for (int p : cand_[k]) {
+          if (p == cur || !tryMove(k, p)) continue;
+          const double c = ev_.evaluate();
+          ev_.rollback();
+          if (ev_.cost() - c > 1e-9 && c < bc) {
+            bc = c;
+            bk = k;
+            bp = p;
+          }
+        }
+      }
+      if (bk < 0) break;
+      tryMove(bk, bp);
+      ev_.evaluate();
+      ev_.commit();
+    }
+    repair();
+    ++finals_;
+    ScoredAssignment out{ev_.assign(), evalAssign(ev_.assign(), M_, true)};
+    return out;
+  }
+
+ private:
+  struct Streak {
+    bool same = false;
+    double cap = 0;
+    std::uint8_t mask = 0;
+    std::vector<std::uint8_t> covers;
+  };
+
+  // Slot k to person np as a plain change, or as a swap when np already holds another slot of
+  // that day (the displaced person takes it). False, and nothing changed, for a swap whose
+  // displaced person may not take the other slot's shift.
+  bool tryMove(int k, int np) {
+    const int d = slotDay_[k];
+    const int old = ev_.assign()[k];
+    const int o = np >= 0 ? ev_.holderSlot(np, d, k) : -1;
+    if (o >= 0) {
+      if (old >= 0 && !M_.eligible(old, d, slotCode_[o])) return false;
+      ev_.set(k, np);
+      ev_.set(o, old);
+    } else {
+      ev_.set(k, np);
+    }
+    return true;
+  }
+
+  // --- Construction --------------------------------------------------------------------
+  std::vector<int> construct(Mulberry32& rng, bool odd) {
+    int prio[5], core[5] = {0, 1, 3, 2, 4};
+    if (!odd) {
+      prio[kE] = 0, prio[kL] = 1, prio[kS] = 2, prio[kM] = 3;
+    } else {
+      prio[kS] = 0, prio[kL] = 1, prio[kE] = 2, prio[kM] = 3;
+    }
+    prio[4] = 4;
+    auto code = [&](int k) { return slotCode_[k] < 0 ? 4 : slotCode_[k]; };
+    std::vector<int> kept(S_, -1), order(S_);
+    int keptScore = INT_MAX;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      std::iota(order.begin(), order.end(), 0);
+      for (int i = S_ - 1; i >= 1; --i) std::swap(order[i], order[rng.pick(i + 1)]);
+      const int mode = attempt % 3;
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto ca = cand_[a].size(), cb = cand_[b].size();
+        const int pa = prio[code(a)], pb = prio[code(b)];
+        if (mode == 0) {
+          if (ca != cb) return ca < cb;
+          if (pa != pb) return pa < pb;
+          return slotDay_[a] < slotDay_[b];
+        }
+        if (mode == 1) {
+          if (pa != pb) return pa < pb;
+          if (ca != cb) return ca < cb;
+          return slotDay_[a] < slotDay_[b];
+        }
+        if (slotDay_[a] != slotDay_[b]) return slotDay_[a] < slotDay_[b];
+        return core[code(a)] < core[code(b)];
+      });
+      const bool enforce = attempt < 25;
+      std::fill(dayCode_.begin(), dayCode_.end(), -1);
+      std::fill(vessaWeekE_.begin(), vessaWeekE_.end(), 0);
+      std::fill(cntShift_.begin(), cntShift_.end(), 0);
+      std::fill(cntTotal_.begin(), cntTotal_.end(), 0);
+      std::vector<int> assign(S_, -1);
+      int empty = 0, emptyCore = 0;
+      for (int k : order) {
+        const int d = slotDay_[k], c = slotCode_[k];
+        placeable_.clear();
+        for (int p : cand_[k])
+          if (canPlace(p, d, c, enforce)) placeable_.push_back(p);
+        if (placeable_.empty()) {
+          ++empty;
+          emptyCore += M_.slots[k].isCore;
+          continue;
+        }
+        const int p = placeable_[rng.pick(static_cast<int>(placeable_.size()))];
+        assign[k] = p;
+        dayCode_[p * DAYS_ + d] = static_cast<std::int8_t>(c);
+        const int w = M_.weekOfDay[d];
+        ++cntShift_[(p * W_ + w) * 4 + c];
+        ++cntTotal_[p * W_ + w];
+        if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
+      }
+      const int score = 100 * empty + 25 * emptyCore + (enforce ? 0 : 10);
+      if (score < keptScore) {
+        keptScore = score;
+        kept = assign;
+        if (enforce && empty <= minUnfilled_ && emptyCore == 0) break;
+      }
+    }
+    return kept;
+  }
+
+  bool canPlace(int p, int d, int c, bool enforce) const {
+    const std::int8_t* row = dayCode_.data() + static_cast<std::size_t>(p) * DAYS_;
+    if (row[d] >= 0) return false;
+    int back = 0, fwd = 0;
+    for (int i = d - 1; i >= 0 && row[i] >= 0; --i) ++back;
+    for (int i = d + 1; i < DAYS_ && row[i] >= 0; ++i) ++fwd;
+    double run = back + 1 + fwd;
+    if (back == d) run += M_.preStreak[p];
+    if (run > M_.rules.maxConsec) return false;
+    if (M_.rules.noLateEarly) {
+      if (c == kE && (d > 0 ? (row[d - 1] == kL || row[d - 1] == kS) : M_.preLate[p] != 0)) return false;
+      if ((c == kL || c == kS) && d + 1 < DAYS_ && row[d + 1] == kE) return false;
+    }
+    const int w = M_.weekOfDay[d];
+    if (p == M_.vessaIdx && c == kE && vessaWeekE_[w] >= M_.rules.vessaEarlyCap) return false;
+    const double shiftCap = M_.weekShiftCap[p * 4 + c];
+    if (!std::isnan(shiftCap) && cntShift_[(p * W_ + w) * 4 + c] >= shiftCap) return false;
+    const double totalCap = M_.weekTotalCap[p];
+    if (!std::isnan(totalCap) && cntTotal_[p * W_ + w] >= totalCap) return false;
+    if (enforce)
+      for (const auto& st : streaks_) {
+        if (!st.covers[p] || !(st.mask >> c & 1)) continue;
+        auto in = [&](int x) { return st.same ? x == c : (x >= 0 && (st.mask >> x & 1)); };
+        int b = 0, f = 0;
+        for (int i = d - 1; i >= 0 && in(row[i]); --i) ++b;
+        for (int i = d + 1; i < DAYS_ && in(row[i]); ++i) ++f;
+        if (b + 1 + f > st.cap) return false;
+      }
+    return true;
+  }
+
+  // --- Repair of unfilled slots ----------------------------------------------------------
+  void repair() {
+    bool keptBefore = true;
+    for (int pass = 0; pass < 20; ++pass) {
+      if (ev_.unfilled() <= minUnfilled_ || (pass > 0 && !keptBefore)) break;
+      keptBefore = false;
+      for (int k = 0; k < S_; ++k) {
+        if (ev_.assign()[k] != -1) continue;
+        for (int p : cand_[k])
+          if (repairWith(k, p)) {
+            keptBefore = true;
+            break;
+          }
+      }
+    }
+  }
+
+  bool cheaper() { return ev_.evaluate() < ev_.cost(); }
+
+  bool repairWith(int k, int p) {
+    const int d = slotDay_[k];
+    if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
+      ev_.set(o, -1);
+      ev_.set(k, p);
+      if (cheaper()) return ev_.commit(), true;
+      for (int p2 : cand_[o]) {
+        if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
+        ev_.set(o, p2);
+        if (cheaper()) return ev_.commit(), true;
+        ev_.set(o, -1);
+      }
+      ev_.rollback();
+      return false;
+    }
+    ev_.set(k, p);
+    if (cheaper()) return ev_.commit(), true;
+    if (ev_.trialHard() > ev_.hard()) {
+      const int w = M_.weekOfDay[d];
+      for (int k2 = 0; k2 < S_; ++k2) {
+        if (k2 == k || ev_.assign()[k2] != p) continue;
+        const int d2 = slotDay_[k2];
+        if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
+        for (int p2 : cand_[k2]) {
+          if (p2 == p) continue;
+          const int o2 = ev_.holderSlot(p2, d2, -1);
+          if (o2 >= 0) {
+            if (!M_.eligible(p, d2, slotCode_[o2])) continue;
+            ev_.set(k2, p2);
+            ev_.set(o2, p);
+            if (cheaper()) return ev_.commit(), true;
+            ev_.set(o2, p2);
+            ev_.set(k2, p);
+          } else {
+            ev_.set(k2, p2);
+            if (cheaper()) return ev_.commit(), true;
+            ev_.set(k2, p);
+          }
+        }
+      }
+    }
+    ev_.rollback();
+    return false;
+  }
+
+  const SolverModel& M_;
+  int S_, n_, DAYS_, W_;
+  Evaluator ev_;
+  std::vector<std::vector<int>> cand_;
+  std::vector<int> slotDay_, slotCode_;
+  std::vector<Streak> streaks_;
+  int minUnfilled_ = 0;
+  long long finals_ = 0;
+  std::vector<std::int8_t> dayCode_;
+  std::vector<int> vessaWeekE_, cntShift_, cntTotal_;
+  std::vector<int> choices_, placeable_;
+};
+
+}  // namespace
+
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
+  SolveResult out;
+  out.model = buildModel(D, rules);
+  Search search(out.model);
+  out.minPossibleUnfilled = search.minUnfilled();
+  for (int s = 0; s < opt.seeds; ++s) {
+    ScoredAssignment r = search.runSeed(s, opt.iters);
+    if (!out.best || r.eval.cost < out.best->eval.cost) out.best = std::move(r);
+  }
+  out.evaluations = search.evaluations();
+  return out;
+}
+
+}  // namespace tolvenry::solver

@@ -1,0 +1,48 @@
+// The rota search: the cheapest assignment of persons to the model's slots.
+//
+// solve builds the model and runs independent seeds; each seed constructs a start by randomised
+// greedy placement (many attempts, the best kept), repairs avoidable unfilled slots, improves it
+// by simulated annealing over single-slot changes and same-day swaps, polishes it by
+// best-improvement descent, repairs again and evaluates it with texts; the cheapest seed wins
+// (of equal costs the earlier). Every random number comes from the seed's Mulberry32 generator
+// in a fixed order, so the same month, rules and options give the same rota in every build.
+// The result always holds a full assignment, broken hard rules and unfilled slots included;
+// `best` is empty only when no seed runs.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "solver/evaluate.h"
+#include "solver/model.h"
+
+namespace tolvenry::solver {
+
+struct SolveOptions {
+  int seeds = 8;
+  long long iters = 60000;
+};
+
+// Options read from a record {"seeds", "iters"}: absent, 0 or unreadable take the defaults
+// (8 and 60000); counts are taken as the number of whole runs they allow.
+SolveOptions readSolveOptions(const Json& opt);
+
+struct ScoredAssignment {
+  std::vector<int> assign;
+  Evaluation eval;
+};
+
+struct SolveResult {
+  SolverModel model;
+  std::optional<ScoredAssignment> best;
+  int minPossibleUnfilled = 0;
+  long long evaluations = 0;  // assignments evaluated, over all seeds
+};
+
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt);
+
+// A lower bound on unfilled slots: per day, the slots beyond the number of persons eligible
+// for any shift that day.
+int minPossibleUnfilled(const SolverModel& M);
+
+}  // namespace tolvenry::solver
