@@ -4,15 +4,14 @@
 #include "report/csv.h"
 #include "report/detail.h"
 #include "report/view.h"
+#include "solver/warnings.h"
 
 namespace tolvenry::api {
 
 namespace {
-// The day cells the details read: those of the warning check.
+// The day details read the same day cells as the warning check.
 report::CellFn cellsOf(const Json& D, const Json& rules) {
-  (void)D;
-  (void)rules;
-  return [](const std::string&, int) { return Json::object(); };
+  return [&D, &rules](const std::string& name, int d) { return solver::dayCellJson(solver::dataCell(D, rules, name, d)); };
 }
 }  // namespace
 

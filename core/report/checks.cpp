@@ -5,6 +5,7 @@
 
 #include "month/month.h"
 #include "report/days.h"
+#include "solver/model.h"
 #include "rules/rules.h"
 
 namespace tolvenry::report {
@@ -77,7 +78,7 @@ Check vessaWeeklyEarly(const Json& rules, const Outcome& o, std::size_t v) {
 
 Check vessaBlackRest(const Json& D, const Json& rules, const Outcome& o, std::size_t v) {
   const std::string title = "Vessa黑休維持";
-  if (js::at(rules, "vessaBlackRest") == false) return {true, title, "已取消此限制"};
+  if (!solver::vessaBlackRestOn(rules)) return {true, title, "已取消此限制"};
   std::vector<std::string> keys;
   bool worked = false;
   for (int d : month::indexList(js::at(js::objectAt(D, "blackRest"), o.P[v]))) {
