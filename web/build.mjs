@@ -78,6 +78,19 @@ async function main() {
   console.log('build/web/index.html', (Buffer.byteLength(html) / 1024).toFixed(0) + ' KiB');
   await buildOcr(root, out);
   await writeOcrParser();
+  await copyStatic();
+}
+
+// The offline packaging and the icons are served as they stand in web/.
+const STATIC = ['manifest.json', 'sw', 'icons/icon-192.png', 'icons/icon-512.png'];
+
+async function copyStatic() {
+  await mkdir(join(out, 'icons'), { recursive: true });
+  for (const name of STATIC) {
+    const data = await readFile(join(root, 'web', name));
+    if (name.endsWith('.json')) JSON.parse(data.toString('utf8'));  // a broken manifest fails here
+    await writeFile(join(out, name), data);
+  }
 }
 
 main().catch((e) => {

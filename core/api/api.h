@@ -43,3 +43,4 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/solver.h"
 #include "api/chat.h"
 #include "api/views.h"
+#include "api/import.h"

@@ -17,9 +17,18 @@ export function fixturesDir() {
 
 export const fixture = (name, enc) => readFileSync(join(fixturesDir(), name), enc);
 
-// Opens the page at url with every foreign request aborted and recorded.
-export async function openOffline(browser, url, { block = [] } = {}) {
+// Opens the page at url with every foreign request aborted and recorded; `block` lists own
+// files to refuse as well, `storage` local-store items to put in place before the first load.
+export async function openOffline(browser, url, { block = [], storage } = {}) {
   const context = await browser.newContext({ viewport: { width: 1240, height: 860 } });
+  if (storage) {
+    await context.addInitScript((items) => {
+      if (!sessionStorage.getItem('__seeded')) {
+        for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+        sessionStorage.setItem('__seeded', '1');
+      }
+    }, storage);
+  }
   const foreign = [];
   const base = url.replace(/[^/]*$/, '');
   const own = (u) => u.startsWith(base) || u.startsWith('blob:') || u.startsWith('data:');

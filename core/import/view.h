@@ -1,0 +1,35 @@
+// The whole drawing of the import preview in one record, and the apply step that writes the
+// previewed cells into the month.
+#pragma once
+
+#include <vector>
+
+#include "import/preview.h"
+
+namespace tolvenry::import {
+
+// The import's warnings as one list: for each date of the warn map in its order and each of
+// its messages, the date key, a space and the message.
+Json warningsList(const Json& warnMap);
+
+// Everything the preview card shows:
+//   range          the range note
+//   cols           [{person, count}]
+//   rows           per day {date, wd, holiday, warned, tip, cells: [{cls, text, note, sel}]}
+//   notImported    the note on persons without a column ("" when every person has one)
+//   warnings       warningsList of the warn map
+//   applyNote      {text, ok} or null without columns
+//   confirm        the confirmation question before applying, or "" without warnings
+//   editor         the selected cell's editor {date, wd, person, type, codes:[{code, label, on}]}
+//                  or null
+Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols, const Json& warnMap);
+
+// The month with the imported persons' lists rewritten from their cells, warnDates set to the
+// import's warn map and their staff rules dropped. Returns {data, persons, toast}.
+Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::vector<Column>& cols,
+                 const Json& warnMap);
+
+// True when the rule keeping Vessa's black-rest days free is in force.
+bool vessaBlackRestOn(const Json& rules);
+
+}  // namespace tolvenry::import

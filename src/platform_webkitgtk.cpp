@@ -1,0 +1,313 @@
+// The host on Linux desktops: GTK 3 and WebKitGTK. The page is served from the embedded files
+// under the custom scheme tolvenry://localhost/, which WebKit treats as a secure context (blob
+// workers, fetch, downloads and file choosers all work there). Service workers refuse
+// non-http schemes, and the page only registers one under http(s), so the window runs
+// without one.
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <pthread.h>
+#include <webkit2/webkit2.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform.h"
+
+namespace tolvenry::host {
+
+bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& task) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  const bool ok = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                  pthread_create(&thread, &attr, [](void* p) -> void* {
+                    (*static_cast<const std::function<void()>*>(p))();
+                    return nullptr;
+                  }, const_cast<std::function<void()>*>(&task)) == 0;
+  pthread_attr_destroy(&attr);
+  if (ok) pthread_join(thread, nullptr);
+  return ok;
+}
+
+void debugLog(std::string_view line) {
+  // Shown with G_MESSAGES_DEBUG=Tolvenry (or all); silent for a user.
+  g_log("Tolvenry", G_LOG_LEVEL_DEBUG, "%.*s", static_cast<int>(line.size()), line.data());
+}
+
+namespace {
+
+struct Host {
+  const AppDescription* app = nullptr;
+  HostOptions options;
+  GtkApplication* gtkApp = nullptr;
+  WebKitWebContext* context = nullptr;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::string lastSaveFolder;
+  int crashReloads = 0;
+};
+
+// ---- files of the page -------------------------------------------------------------------
+
+void onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  WebResponse r = serveWebFile(path ? path : "/", host->app->files);
+  if (r.fallback) debugLog(std::string("not embedded, answered with /index.html: ") + (path ? path : ""));
+  // WebKit does not undo Content-Encoding for custom schemes, so the body goes out decompressed.
+  auto* body = new std::string(std::move(r.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, r.contentType.c_str());
+  // The headers too, so the page's fetch() sees the same Content-Type as over http.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", r.contentType.c_str());
+  soup_message_headers_replace(headers, "Content-Length", std::to_string(g_bytes_get_size(bytes)).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// ---- dialogs --------------------------------------------------------------------------------
+
+void showError(Host* host, const std::string& text) {
+  GtkWidget* d = gtk_message_dialog_new(host->window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+                                        text.c_str());
+  gtk_window_set_title(GTK_WINDOW(d), host->app->productName.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(d), "確定", GTK_RESPONSE_OK);
+  gtk_dialog_run(GTK_DIALOG(d));
+  gtk_widget_destroy(d);
+}
+
+// alert, confirm and prompt as the system's own modal dialogs, titled with the product name
+// rather than the page's address.
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (host->options.automation) return FALSE;  // WebDriver answers dialogs of its own
+  const auto type = webkit_script_dialog_get_dialog_type(dialog);
+  GtkWidget* d = gtk_message_dialog_new(host->window, GTK_DIALOG_MODAL,
+                                        type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
+                                        GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
+  gtk_window_set_title(GTK_WINDOW(d), host->app->productName.c_str());
+  GtkWidget* entry = nullptr;
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(d), "取消", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(d), "確定", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+  if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
+    entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d))), entry, FALSE, FALSE, 0);
+    gtk_widget_show(entry);
+  }
+  const bool ok = gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_OK;
+  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    webkit_script_dialog_confirm_set_confirmed(dialog, ok);
+  if (entry && ok) webkit_script_dialog_prompt_set_text(dialog, gtk_entry_get_text(GTK_ENTRY(entry)));
+  gtk_widget_destroy(d);
+  return TRUE;
+}
+
+// ---- downloads (the data file, the settings file, the CSV) ---------------------------------
+
+void onDownloadFailed(WebKitDownload*, GError* error, gpointer data) {
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  showError(static_cast<Host*>(data), std::string("無法儲存檔案：") + error->message);
+}
+
+// Every download asks where to save, starting in the downloads folder (then where the last file
+// went), and confirms before replacing a file.
+gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (host->options.automation) return FALSE;  // the downloads folder, without a dialog
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new("儲存檔案", host->window, GTK_FILE_CHOOSER_ACTION_SAVE, "儲存", "取消");
+  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+  std::string folder = host->lastSaveFolder;
+  if (folder.empty()) {
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    folder = downloads ? downloads : g_get_home_dir();
+  }
+  gtk_file_chooser_set_current_folder(fc, folder.c_str());
+  gtk_file_chooser_set_current_name(fc, suggested);
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    gchar* uri = gtk_file_chooser_get_uri(fc);
+    gchar* dir = gtk_file_chooser_get_current_folder(fc);
+    if (dir) host->lastSaveFolder = dir;
+    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has confirmed it
+    webkit_download_set_destination(download, uri);
+    g_free(dir);
+    g_free(uri);
+  } else {
+    webkit_download_cancel(download);
+  }
+  g_object_unref(chooser);
+  return TRUE;
+}
+
+void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), data);
+  g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), data);
+}
+
+// ---- navigation -----------------------------------------------------------------------------
+
+// The window only ever shows the page. Web links open in the user's browser; anything else
+// (a file dropped outside the import area, say) is refused instead of replacing the page.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* host = static_cast<Host*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* peeked = uri ? g_uri_peek_scheme(uri) : nullptr;  // lower-case and interned
+  const std::string scheme = peeked ? peeked : "";
+  const bool own = scheme == host->app->scheme || scheme == "blob" || scheme == "data" || scheme == "about";
+  if (own && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  if (scheme == "http" || scheme == "https" || scheme == "mailto")
+    gtk_show_uri_on_window(host->window, uri, GDK_CURRENT_TIME, nullptr);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// The browser's own keys that WebKitGTK leaves to its embedder: reload and print.
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const bool ctrl = (event->state & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if (event->keyval == GDK_KEY_F5 || (ctrl && key == GDK_KEY_r)) {
+    webkit_web_view_reload(host->view);
+    return TRUE;
+  }
+  if (ctrl && key == GDK_KEY_p) {
+    WebKitPrintOperation* op = webkit_print_operation_new(host->view);
+    webkit_print_operation_run_dialog(op, host->window);
+    g_object_unref(op);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A crashed page comes back from local storage, where every change was saved; a page that
+// keeps crashing is left alone rather than reloaded forever.
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  debugLog("the web process ended");
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && host->crashReloads++ < 3) webkit_web_view_reload(view);
+}
+
+void onViewClose(WebKitWebView*, gpointer data) { gtk_widget_destroy(GTK_WIDGET(static_cast<Host*>(data)->window)); }
+
+// ---- automation (tests only) ----------------------------------------------------------------
+
+WebKitWebView* onCreateWebView(WebKitAutomationSession*, gpointer data) { return static_cast<Host*>(data)->view; }
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, static_cast<Host*>(data)->app->productName.c_str());
+  webkit_application_info_set_version(info, 1, 0, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateWebView), data);
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+// Local storage lives in a fixed folder under the user's data folder, so the month, the rules
+// and the aliases stay with the program across restarts and new versions.
+WebKitWebContext* makeContext(Host* host) {
+  const std::string& id = host->app->packageId;
+  gchar* dataDir = g_build_filename(g_get_user_data_dir(), id.c_str(), "webkit", nullptr);
+  gchar* cacheDir = g_build_filename(g_get_user_cache_dir(), id.c_str(), "webkit", nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", dataDir, "base-cache-directory", cacheDir, nullptr);
+  g_free(dataDir);
+  g_free(cacheDir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  // Not registered as a local scheme: fetch() of the page's own files would then fail.
+  webkit_web_context_register_uri_scheme(context, host->app->scheme.c_str(), onSchemeRequest, host, nullptr);
+  g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), host);
+  if (host->options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), host);
+  }
+  return context;
+}
+
+void setIcon(Host* host) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  const auto& png = host->app->iconPng;
+  if (loader && gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    gtk_window_set_icon(host->window, gdk_pixbuf_loader_get_pixbuf(loader));
+  }
+  if (loader) g_object_unref(loader);
+}
+
+void createWindow(Host* host) {
+  const WindowSettings& w = host->app->window;
+  host->context = makeContext(host);
+  host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
+                                            "is-controlled-by-automation", host->options.automation ? TRUE : FALSE,
+                                            nullptr));
+  host->window = GTK_WINDOW(gtk_application_window_new(host->gtkApp));
+  gtk_window_set_title(host->window, w.title.c_str());
+  gtk_window_set_role(host->window, w.label.c_str());
+  gtk_window_set_default_size(host->window, w.width, w.height);
+  gtk_window_set_resizable(host->window, w.resizable);
+  // A true minimum, announced to the window manager, not just the content's request.
+  GdkGeometry geometry{};
+  geometry.min_width = w.minWidth;
+  geometry.min_height = w.minHeight;
+  gtk_window_set_geometry_hints(host->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  setIcon(host);
+  gtk_container_add(GTK_CONTAINER(host->window), GTK_WIDGET(host->view));
+
+  g_signal_connect(host->view, "close", G_CALLBACK(onViewClose), host);
+  g_signal_connect(host->view, "script-dialog", G_CALLBACK(onScriptDialog), host);
+  g_signal_connect(host->view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
+  g_signal_connect(host->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), host);
+  g_signal_connect(host->window, "key-press-event", G_CALLBACK(onKeyPress), host);
+
+  webkit_web_view_load_uri(host->view, host->app->pageUrl(w.page).c_str());
+  gtk_widget_show_all(GTK_WIDGET(host->window));
+  gtk_widget_grab_focus(GTK_WIDGET(host->view));
+}
+
+void onActivate(GtkApplication*, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (host->window) {
+    gtk_window_present(host->window);  // a second start shows the running window
+    return;
+  }
+  createWindow(host);
+}
+
+}  // namespace
+
+void runApplication(const AppDescription& app, const HostOptions& options) {
+  if (!gtk_init_check(nullptr, nullptr))
+    throw std::runtime_error("cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)");
+  g_set_prgname(app.packageId.c_str());
+  g_set_application_name(app.productName.c_str());
+  Host host;
+  host.app = &app;
+  host.options = options;
+  // One window per user: a second start brings the first forward instead of opening a rival
+  // view onto the same local storage. Test runs are started and stopped quickly, one at a time.
+  host.gtkApp = gtk_application_new(app.applicationId.c_str(),
+                                    options.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(host.gtkApp, "activate", G_CALLBACK(onActivate), &host);
+  const int status = g_application_run(G_APPLICATION(host.gtkApp), 0, nullptr);
+  g_object_unref(host.gtkApp);
+  if (host.context) g_object_unref(host.context);
+  if (status != 0) throw std::runtime_error("the application ended with status " + std::to_string(status));
+}
+
+}  // namespace tolvenry::host

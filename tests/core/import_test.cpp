@@ -1,0 +1,215 @@
+// The import preview and apply over the seed month (January 2027: 1/1 is a Friday and a
+// holiday, the split period starts on 1/11).
+#include <gtest/gtest.h>
+
+#include "import/preview.h"
+#include "import/view.h"
+#include "import/warnings.h"
+#include "month/month.h"
+#include "month/seed.h"
+
+using tolvenry::Json;
+namespace imp = tolvenry::import;
+
+namespace {
+
+Json seed() {
+  Json d = Json::parse(tolvenry::month::RAW_DATA_JSON);
+  return tolvenry::month::normalizeData(d);
+}
+
+Json cell(const char* type, Json shifts = Json::array(), bool black = false, const char* note = "") {
+  return {{"type", type}, {"shifts", shifts}, {"black", black}, {"note", note}};
+}
+
+// A message of one person whose calendar holds the given day numbers (the others are absent).
+Json message(const std::string& person, Json perDate, bool adopt = true) {
+  return {{"person", person}, {"adopt", adopt}, {"perDate", perDate}};
+}
+
+Json noMerge(const Json&, const Json&) { return Json::object(); }
+
+struct Fixture {
+  Json D = seed();
+  Json state = {{"blocks", Json::array()}, {"overrides", Json::object()}, {"sel", nullptr}, {"opts", Json::object()}};
+  std::vector<imp::Column> cols() const { return imp::gridCols(D, state, noMerge); }
+};
+
+}  // namespace
+
+TEST(ImportPreview, ColumnsFollowRosterOrderAndNeedAnAdoptedMessage) {
+  Fixture f;
+  f.state["blocks"] = {message("Vessa", Json::object()), message("Miravel", Json::object(), false),
+                       message("Oskel", Json::object()), message("", Json::object()),
+                       message("Nobody", Json::object())};
+  const auto cols = f.cols();
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[0].person, "Oskel");
+  EXPECT_EQ(cols[1].person, "Vessa");
+  EXPECT_EQ(cols[1].count, 1);
+
+  // Several adopted messages of one person go through the merge.
+  f.state["blocks"].push_back(message("Oskel", Json::object()));
+  const auto merged = imp::gridCols(f.D, f.state, [](const Json& list, const Json&) {
+    return Json{{"perDate", {{"1", {{"type", "rest"}}}}}, {"n", list.size()}};
+  });
+  EXPECT_EQ(merged[0].count, 2);
+  EXPECT_EQ(merged[0].merged["n"], 2);
+  EXPECT_EQ(imp::baseCell(merged, f.D, "Oskel", 0)->at("type"), "rest");
+}
+
+TEST(ImportPreview, CellsAreMatchedByDayNumber) {
+  Fixture f;
+  // A February calendar (28 days) laid over January's dates: 29 to 31 stay "x".
+  Json perDate = Json::object();
+  for (int day = 1; day <= 28; ++day) perDate[std::to_string(day)] = cell("ok", {"E"});
+  f.state["blocks"] = {message("Tunray", perDate)};
+  const auto cols = f.cols();
+  EXPECT_EQ(imp::baseCell(cols, f.D, "Tunray", 27)->at("type"), "ok");
+  for (int d : {28, 29, 30}) EXPECT_EQ(*imp::baseCell(cols, f.D, "Tunray", d), cell("x")) << d;
+  EXPECT_FALSE(imp::baseCell(cols, f.D, "Oskel", 0).has_value());
+}
+
+TEST(ImportPreview, GridCellsTextsAndClasses) {
+  Fixture f;
+  f.state["blocks"] = {message("Quelby", {{"4", cell("rest")},
+                                          {"5", cell("ok", {"E", "L", "M", "S"})},
+                                          {"6", cell("ok", {"M", "S"}, false, "只能支援")},
+                                          {"7", cell("ok", {"L"}, true)},
+                                          {"8", cell("x", Json::array(), true)},
+                                          {"12", cell("ok", {"M", "S"})}})};
+  f.state["sel"] = {{"p", "Quelby"}, {"d", 4}};
+  const Json warn = {{"1/1", {"早 需 2 人、可排 1 人"}}, {"1/6", {"a", "b"}}};
+  const Json v = imp::previewView(f.D, f.state, f.cols(), warn);
+  EXPECT_EQ(v["range"], "（1/1–1/31，只套用這段日期）");
+  auto at = [&](int d) { return v["rows"][d]["cells"][0]; };
+  EXPECT_EQ(at(3)["cls"], "ig-rest");
+  EXPECT_EQ(at(3)["text"], "休");
+  EXPECT_EQ(at(4)["text"], "早+晚");
+  EXPECT_EQ(at(4)["sel"], true);
+  EXPECT_EQ(at(5)["text"], "支援早·支援晚");
+  EXPECT_EQ(at(5)["note"], "只能支援");
+  EXPECT_EQ(at(6)["cls"], "ig-black");
+  EXPECT_EQ(at(6)["text"], "黑休 晚");
+  EXPECT_EQ(at(7)["cls"], "ig-black");
+  EXPECT_EQ(at(7)["text"], "黑休");
+  EXPECT_EQ(at(8)["cls"], "ig-x");
+  EXPECT_EQ(at(8)["text"], "X");
+  EXPECT_EQ(at(11)["text"], "支援早·寒支援");  // split period
+  EXPECT_EQ(v["rows"][0]["tip"], "國曆見紅（連假）｜早 需 2 人、可排 1 人");
+  EXPECT_EQ(v["rows"][5]["tip"], "a；b");
+  EXPECT_EQ(v["rows"][5]["warned"], true);
+  EXPECT_EQ(v["rows"][4]["warned"], false);
+  EXPECT_EQ(v["notImported"], "未列出的 Oskel、Miravel、Tunray、Vessa、Nirrow 這次沒有匯入留言，沿用原本的可排時間。");
+  EXPECT_EQ(v["editor"]["date"], "1/5");
+  EXPECT_EQ(v["editor"]["wd"], "二");
+  EXPECT_EQ(v["editor"]["codes"][3], Json({{"code", "S"}, {"label", "支援晚"}, {"on", true}}));
+
+  // Without columns nothing but the range is drawn.
+  f.state["blocks"] = Json::array();
+  const Json none = imp::previewView(f.D, f.state, f.cols(), warn);
+  EXPECT_TRUE(none["rows"].empty());
+  EXPECT_TRUE(none["applyNote"].is_null());
+  EXPECT_EQ(none["notImported"], "");
+}
+
+TEST(ImportPreview, ApplyNoteAndConfirmationCountWarnings) {
+  Fixture f;
+  f.state["blocks"] = {message("Oskel", Json::object())};
+  Json warn = Json::object();
+  for (int day = 1; day <= 7; ++day) warn["1/" + std::to_string(day)] = {"w" + std::to_string(day)};
+  Json five = Json::object();
+  for (int day = 1; day <= 5; ++day) five["1/" + std::to_string(day)] = warn["1/" + std::to_string(day)];
+  EXPECT_EQ(imp::previewView(f.D, f.state, f.cols(), five)["applyNote"],
+            Json({{"text", "注意：1/1 w1；1/2 w2；1/3 w3；1/4 w4 等 5 項（套用後可能排不滿）"}, {"ok", false}}));
+  const Json v = imp::previewView(f.D, f.state, f.cols(), warn);
+  EXPECT_EQ(v["confirm"],
+            "預覽檢查發現 7 項人力不足：\n1/1 w1\n1/2 w2\n1/3 w3\n1/4 w4\n1/5 w5\n1/6 w6\n…\n\n"
+            "仍要套用並嘗試排班嗎？（可先點格子手動開放某些人的班別）");
+  const Json four = {{"1/2", {"a", "b"}}, {"1/3", {"c", "d"}}};
+  EXPECT_EQ(imp::previewView(f.D, f.state, f.cols(), four)["applyNote"]["text"],
+            "注意：1/2 a；1/2 b；1/3 c；1/3 d（套用後可能排不滿）");
+  const Json clean = imp::previewView(f.D, f.state, f.cols(), Json::object());
+  EXPECT_EQ(clean["applyNote"], Json({{"text", "每日各班別都有人可排 ✓"}, {"ok", true}}));
+  EXPECT_EQ(clean["confirm"], "");
+}
+
+TEST(ImportPreview, HandEditsOfTheCellEditor) {
+  Fixture f;
+  f.state["blocks"] = {message("Miravel", {{"2", cell("ok", {"E", "L"}, true)}})};
+  const auto cols = f.cols();
+  auto edit = [&](Json e) {
+    e["person"] = "Miravel";
+    e["d"] = 1;
+    f.state["overrides"] = imp::editCell(cols, f.D, f.state, e);
+    return *imp::cellOf(cols, f.D, f.state, "Miravel", 1);
+  };
+  EXPECT_EQ(edit({{"action", "x"}}), cell("x", Json::array(), true, "手動調整"));
+  EXPECT_EQ(edit({{"action", "rest"}}), cell("rest", Json::array(), true, "手動調整"));
+  EXPECT_EQ(edit({{"action", "shifts"}, {"shifts", {"S", "E", "Z"}}}), cell("ok", {"E", "S"}, true, "手動調整"));
+  EXPECT_EQ(edit({{"action", "shifts"}, {"shifts", Json::array()}}), cell("x", Json::array(), true, "手動調整"));
+  EXPECT_EQ(edit({{"action", "reset"}}), cell("ok", {"E", "L"}, true));
+  EXPECT_TRUE(f.state["overrides"].empty());
+  // After "X" a black day reads 黑休 in the grid.
+  edit({{"action", "x"}});
+  const Json v = imp::previewView(f.D, f.state, cols, Json::object());
+  EXPECT_EQ(v["rows"][1]["cells"][0]["cls"], "ig-black");
+  EXPECT_EQ(v["rows"][1]["cells"][0]["text"], "黑休");
+  EXPECT_EQ(v["rows"][1]["cells"][0]["note"], "手動調整");
+}
+
+TEST(ImportApply, RewritesTheImportedPersonsLists) {
+  Fixture f;
+  f.D["staffRules"] = {{"Oskel", {{"keep", 1}}}, {"Vessa", {{"x", 1}}}, {"Tunray", {{"y", 1}}}};
+  f.D["shifts"].erase("M");  // a code the month lacks is not written into elig
+  const Json before = f.D;
+  f.state["blocks"] = {message("Vessa", {{"1", cell("rest")},
+                                         {"2", cell("x")},
+                                         {"3", cell("ok", {"E", "M"})},
+                                         {"4", cell("ok", {"L"}, true)}}),
+                       message("Tunray", {{"5", cell("ok", {"L", "S"}, true)}, {"6", cell("ok")}})};
+  const Json rules = {{"vessaBlackRest", true}};
+  const Json warn = {{"1/9", {"m"}}};
+  const Json out = imp::applyImport(f.D, rules, f.state, f.cols(), warn);
+  const Json& D = out["data"];
+  EXPECT_EQ(D["avail"]["Vessa"], Json({2, 3}));
+  EXPECT_EQ(D["xpost"]["Vessa"], Json::array({1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                               23, 24, 25, 26, 27, 28, 29, 30}));
+  EXPECT_EQ(D["blackRest"]["Vessa"], Json({3}));
+  EXPECT_EQ(D["elig"]["E"]["Vessa"], Json({2}));
+  EXPECT_EQ(D["elig"]["L"]["Vessa"], Json::array());  // her black day stays without eligibility
+  EXPECT_EQ(D["elig"]["M"]["Vessa"], Json::array());  // emptied, not written: the month lacks M
+  EXPECT_EQ(D["elig"]["L"]["Tunray"], Json({4}));
+  EXPECT_EQ(D["elig"]["S"]["Tunray"], Json({4}));
+  EXPECT_EQ(D["blackRest"]["Tunray"], Json({4}));
+  EXPECT_EQ(D["avail"]["Tunray"], Json({4, 5}));  // ok without shifts: available only
+  EXPECT_EQ(D["warnDates"], warn);
+  EXPECT_EQ(D["staffRules"], Json({{"Oskel", {{"keep", 1}}}}));
+  EXPECT_EQ(out["persons"], Json({"Tunray", "Vessa"}));
+  EXPECT_EQ(out["toast"], "已套用 2 人的可排時間並重新排班（Tunray、Vessa）");
+  // Everyone else and every other field stays as it was.
+  for (const char* key : {"avail", "xpost", "blackRest"}) EXPECT_EQ(D[key]["Oskel"], before[key]["Oskel"]);
+  EXPECT_EQ(D["elig"]["E"]["Miravel"], before["elig"]["E"]["Miravel"]);
+  EXPECT_EQ(D["demand"], before["demand"]);
+  // With the rule off her black day is eligible; applying again gives the same lists.
+  const Json off = imp::applyImport(f.D, {{"vessaBlackRest", false}}, f.state, f.cols(), warn);
+  EXPECT_EQ(off["data"]["elig"]["L"]["Vessa"], Json({3}));
+  const Json again = imp::applyImport(D, rules, f.state, f.cols(), warn);
+  EXPECT_EQ(again["data"], D);
+}
+
+TEST(ImportWarnings, ImportedCellsReplaceTheMonthsForImportedPersonsOnly) {
+  Json D = Json::parse(R"({"persons": ["Vessa", "Ann"], "dates": ["1/1", "1/2"], "wd": ["五", "六"],
+                           "shifts": {"E": {"label": "早"}}, "elig": {"E": {"Vessa": [], "Ann": [1]}},
+                           "demand": {"0": ["E"], "1": ["E"]}})");
+  tolvenry::month::normalizeData(D);
+  Json state = {{"blocks", {message("Vessa", {{"1", cell("ok", {"E"}, true)}, {"2", cell("rest")}})}},
+                {"overrides", Json::object()}};
+  const auto cols = imp::gridCols(D, state, noMerge);
+  const Json on = imp::impWarnMap(D, {{"vessaBlackRest", true}}, cols, state);
+  EXPECT_EQ(on, Json({{"1/1", {"早 需 1 人、可排 0 人", "當天沒有任何可排人員"}}}));  // Ann keeps her month cell on 1/2
+  EXPECT_EQ(imp::impWarnMap(D, {{"vessaBlackRest", false}}, cols, state), Json::object());
+  EXPECT_EQ(imp::warningsList(on), Json({"1/1 早 需 1 人、可排 0 人", "1/1 當天沒有任何可排人員"}));
+  // Without columns: the month's own warnings (nobody on 1/1).
+  EXPECT_EQ(imp::impWarnMap(D, {{"vessaBlackRest", true}}, {}, state), on);
+}

@@ -1,0 +1,135 @@
+// Shared by the host tests: a private Xvfb display, the real tolvenry executable, and
+// WebKitGTK's WebDriver (WebKitWebDriver) to read the page inside the real window. The host
+// allows automation only when started with its test-only --automation argument.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+export const hostBinary = process.env.TOLVENRY_HOST_BIN || join(root, 'build', 'native', 'src', 'tolvenry');
+export const outDir = join(root, 'build', 'host-test');
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Polls `probe` until it returns something truthy; the last failure is reported on timeout.
+export async function until(probe, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      const v = await probe();
+      if (v) return v;
+    } catch (e) {
+      last = e;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}${last ? ': ' + last.message : ''}`);
+}
+
+// An X server of our own: -displayfd picks a free display number, so parallel runs of other
+// checkouts on the same machine do not collide.
+export async function startXvfb() {
+  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let text = '';
+  const display = await new Promise((ok, fail) => {
+    proc.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) ok(':' + text.trim());
+    });
+    proc.on('exit', (code) => fail(new Error('Xvfb ended with status ' + code)));
+  });
+  return { display, stop: () => proc.kill() };
+}
+
+// A fresh home for the program's stored data, so tests never see or touch the user's.
+export function freshHome(name) {
+  const home = join(outDir, name);
+  rmSync(home, { recursive: true, force: true });
+  mkdirSync(home, { recursive: true });
+  return {
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_RUNTIME_DIR: join(home, 'runtime'),
+  };
+}
+
+export function x11(display, cmd, args) {
+  return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+}
+
+// The visible top-level window with this exact title (GTK also keeps an unmapped leader window).
+export function findWindow(display, title) {
+  try {
+    return x11(display, 'xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).trim().split('\n').filter(Boolean);
+  } catch (e) {
+    if (e.status === 1) return [];  // xdotool's answer for "none"
+    throw e;
+  }
+}
+
+export function geometry(display, id) {
+  const info = x11(display, 'xwininfo', ['-id', id]);
+  return {
+    width: Number(/Width: (\d+)/.exec(info)[1]),
+    height: Number(/Height: (\d+)/.exec(info)[1]),
+    title: /xwininfo: Window id: \S+ "(.*)"/.exec(info)?.[1],
+  };
+}
+
+async function freePort() {
+  return new Promise((ok) => {
+    const s = createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => ok(port));
+    });
+  });
+}
+
+// WebKitWebDriver, talking W3C WebDriver over plain HTTP.
+export async function startDriver(env) {
+  const port = await freePort();
+  const proc = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // The program's own output arrives here too: the driver starts it with its own streams.
+  let stderr = '';
+  proc.stdout.on('data', (d) => { stderr += d; });
+  proc.stderr.on('data', (d) => { stderr += d; });
+  const base = `http://127.0.0.1:${port}`;
+  await until(async () => (await fetch(base + '/status', { signal: AbortSignal.timeout(2000) })).ok, 'WebKitWebDriver');
+
+  async function call(method, path, body) {
+    const res = await fetch(base + path, {
+      method,
+      headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(60000),
+    });
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message ?? ''}`);
+    return json.value;
+  }
+
+  // Starts the program with its test-only --automation argument and returns a session on its window.
+  async function open() {
+    const value = await call('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] } } },
+    });
+    const id = value.sessionId;
+    const session = {
+      id,
+      run: (script, args = []) => call('POST', `/session/${id}/execute/sync`, { script, args }),
+      screenshot: () => call('GET', `/session/${id}/screenshot`),
+      close: () => call('DELETE', `/session/${id}`),
+      // Waits until start-up has drawn the page and returns the time that took, in ms.
+      ready: () => until(() => session.run('return document.body && document.body.dataset.ready === "1"'), 'the page start-up'),
+    };
+    return session;
+  }
+
+  return { open, stop: () => proc.kill(), stderr: () => stderr };
+}

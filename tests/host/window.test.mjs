@@ -1,0 +1,116 @@
+// The desktop window itself, under a private Xvfb display: what the window system sees (title,
+// size, minimum size), what the page inside it shows, and what survives a restart.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  root, hostBinary, outDir, until, startXvfb, freshHome, x11, findWindow, geometry, startDriver,
+} from './lib/desktop.mjs';
+
+const webDir = join(root, 'build', 'web');
+const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
+const SERVED = ['index.html', 'manifest.json', 'sw', 'icons/icon-192.png', 'icons/icon-512.png',
+  'ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine', 'ocr/ocr-parser'];
+
+let xvfb, driver, env;
+before(async () => {
+  xvfb = await startXvfb();
+  env = { ...process.env, DISPLAY: xvfb.display, G_MESSAGES_DEBUG: 'Tolvenry', ...freshHome('window') };
+  delete env.WAYLAND_DISPLAY;
+  driver = await startDriver(env);
+});
+after(() => {
+  driver?.stop();
+  xvfb?.stop();  // ends any window still open on it
+});
+
+// One running program for the window checks below; the restart test starts its own.
+let session;
+async function running() {
+  if (!session) {
+    session = await driver.open();
+    await session.ready();
+  }
+  return session;
+}
+async function stopRunning({ closedByPage = false } = {}) {
+  if (closedByPage) await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the page to close the window');
+  await session?.close().catch(() => {});  // the session may have ended with the window
+  session = undefined;
+  await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the window to close');
+}
+
+test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month', async () => {
+  const s = await running();
+  const windows = findWindow(xvfb.display, 'Tolvenry');
+  assert.equal(windows.length, 1);
+  assert.deepEqual(geometry(xvfb.display, windows[0]), { width: 1240, height: 860, title: 'Tolvenry' });
+
+  const page = await s.run(`return {
+    url: location.href, title: document.title, shop: document.getElementById('hdrShop').textContent,
+    secure: isSecureContext, charset: document.characterSet, error: document.getElementById('startError').hidden }`);
+  assert.deepEqual(page, {
+    url: 'tolvenry://localhost/index.html', title: 'Tolvenry · Quorrin 116年1月', shop: '· Quorrin',
+    secure: true, charset: 'UTF-8', error: true,
+  });
+
+  // A picture of the window as it stands on the screen, for a person to look at, taken once the
+  // page's frames have reached the window.
+  await s.run('return new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(ok, 300))))');
+  const png = join(outDir, 'window.png');
+  x11(xvfb.display, xshot, [windows[0], png]);
+  const head = readFileSync(png);
+  assert.equal(head.toString('latin1', 1, 4), 'PNG');
+  assert.deepEqual([head.readUInt32BE(16), head.readUInt32BE(20)], [1240, 860]);
+});
+
+test('the window cannot be made smaller than 360 × 600, and can be made larger', async () => {
+  await running();
+  const [id] = findWindow(xvfb.display, 'Tolvenry');
+  assert.match(x11(xvfb.display, 'xprop', ['-id', id, 'WM_NORMAL_HINTS']), /minimum size: 360 by 600/);
+  x11(xvfb.display, 'xdotool', ['windowsize', id, '200', '150']);
+  await until(() => geometry(xvfb.display, id).width === 360, 'the window to settle at its minimum');
+  assert.deepEqual(geometry(xvfb.display, id), { width: 360, height: 600, title: 'Tolvenry' });
+  x11(xvfb.display, 'xdotool', ['windowsize', id, '1500', '1000']);
+  await until(() => geometry(xvfb.display, id).width === 1500, 'the window to grow');
+  assert.equal(geometry(xvfb.display, id).height, 1000);
+});
+
+test('the page inside the window gets each embedded file with its content type, and the page for any other path', async () => {
+  const s = await running();
+  const answers = await s.run(`return Promise.all(arguments[0].map((p) => fetch(p).then(async (r) =>
+    [p, r.status, r.headers.get('content-type'), (await r.arrayBuffer()).byteLength])))`, [[...SERVED, 'no/such-file']]);
+  const page = statSync(join(webDir, 'index.html')).size;
+  for (const [path, status, type, size] of answers) {
+    const built = existsSync(join(webDir, path)) ? statSync(join(webDir, path)).size : null;
+    const expectType = built === null || path.endsWith('.html') ? 'text/html; charset=utf-8'
+      : path.endsWith('.json') ? 'application/json; charset=utf-8'
+        : path.endsWith('.png') ? 'image/png' : 'text/javascript; charset=utf-8';
+    assert.deepEqual([path, status, type, size], [path, 200, expectType, built ?? page]);
+  }
+  assert.match(driver.stderr(), /not embedded, answered with \/index\.html: \/no\/such-file/);
+});
+
+test('local storage written by the page is still there after the program is closed and started again', async () => {
+  const s = await running();
+  const stamp = String(Date.now());
+  await s.run('localStorage.setItem("tolvenry-host-test", arguments[0])', [stamp]);
+  // Closed from the page itself: the window handles its view's close request and the program ends.
+  await s.run('setTimeout(() => window.close(), 50)');
+  await stopRunning({ closedByPage: true });
+
+  const again = await running();
+  assert.equal(await again.run('return localStorage.getItem("tolvenry-host-test")'), stamp);
+  await stopRunning();
+});
+
+test('without a display the program stops with the run failure and status 101', () => {
+  const bare = { ...env };
+  delete bare.DISPLAY;
+  delete bare.WAYLAND_DISPLAY;
+  const r = spawnSync(hostBinary, [], { env: bare, encoding: 'utf8', timeout: 20000 });
+  assert.equal(r.status, 101);
+  assert.match(r.stderr, /^error while running Tolvenry: \S/m);
+});
