@@ -58,11 +58,12 @@ serve: setup
 install: native
 	@cmake --install $(NATIVE) --prefix $(PREFIX)
 
-# Native benchmarks, then the generation in Chromium (the page's WebAssembly core).
+# Native benchmarks, then a generation and the page load in Chromium (the page's WebAssembly core).
 bench: setup
-	@$(MAKE) --no-print-directory native
+	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
 	@node bench/browser-generate.mjs
+	@node bench/page-load.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
 # FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.
