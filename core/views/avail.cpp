@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "month/month.h"
+#include "solver/model.h"
 
 namespace tolvenry::views {
 
@@ -47,8 +48,7 @@ std::vector<std::string> warningsOf(const Json& D, const std::string& date) {
 Json availCell(const Json& D, const Json& rules, const std::string& person, int d) {
   const auto black = daysOf(D, "blackRest", person);
   const bool isBlack = holds(black, d);
-  const Json& keep = js::at(rules, "vessaBlackRest");
-  const bool blocked = isBlack && person == "Vessa" && !(keep.is_boolean() && !keep.get<bool>());
+  const bool blocked = isBlack && person == "Vessa" && solver::vessaBlackRestOn(rules);
 
   std::vector<std::string> labels;
   const auto codes = month::shiftCodes(D);

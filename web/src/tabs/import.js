@@ -9,7 +9,6 @@ import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { generate } from '../generate.js';
 import { saveDataLocal } from '../storage.js';
-import { onHeaderMonth } from '../calendar.js';
 import { renderAvail } from './avail.js';
 import * as staffTab from './staff.js';
 
@@ -507,7 +506,6 @@ export function initImport() {
     $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
     impReparse();
   });
-  onHeaderMonth(impFollowMonth);
   $('btnReparse').addEventListener('click', impReparse);
   $('btnClearImp').addEventListener('click', impClear);
   $('btnApplyImp').addEventListener('click', impApply);

@@ -1,0 +1,77 @@
+// The chat text parser: a 200-line comment thread (the size of a month's screenshots), and
+// 1 MB of random lines built from the chat's own characters.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "api/api.h"
+#include "chat/parse.h"
+#include "chat/records.h"
+#include "js/js.h"
+
+namespace {
+
+using tolvenry::Json;
+
+const char* const kComment[] = {
+    "李佳穎", "休：1/3、1/4、17、18", "嘿咻：6、7、20、21", "🎈：1/12、1/13（只能支援）", "1/10(含)前:",
+    "一）O早 X晚", "二）X早 O晚", "三）X早 X晚 O支援晚", "四）O早 O晚", "五）X早 X晚(可支援)", "六）O早 O晚",
+    "日）X早 X晚（沒人可以排", "1/10(不含)後:", "一）O寒早 X寒晚", "二）X寒早 0O寒晚", "三）X早 X晚 (0支援晚",
+    "四）O寒早 O寒晚", "五）X早 X晚(可支援)", "六）O寒早 O寒晚", "日）X早 X晚（沒人可以排", "4天前的 19:26",
+};
+
+std::string thread(std::size_t lines) {
+  std::string t = "留言 12\n";
+  for (std::size_t i = 1; i < lines; ++i) t += std::string(kComment[(i - 1) % std::size(kComment)]) + "\n";
+  return t;
+}
+
+std::string randomLines(std::size_t bytes, unsigned seed) {
+  static const char* const pieces[] = {"休", "黑休", "嘿咻", ":", "：", "1", "2", "3", "/", "、", "-", "(", ")", "（",
+                                       "含", "不含", "前", "後", "一", "日", "）", "O", "X", "0", "早", "晚", "支援",
+                                       "寒", "只能支援", "🎈", "G2", "@", " ", "天前的", "留言", "更正", "a", "人"};
+  std::mt19937 rng(seed);
+  std::string t;
+  while (t.size() < bytes) {
+    std::size_t n = rng() % 24;
+    for (std::size_t k = 0; k < n; ++k) t += pieces[rng() % std::size(pieces)];
+    t += "\n";
+  }
+  return t;
+}
+
+void BM_ParseThread200Lines(benchmark::State& state) {
+  tolvenry::chat::U32 text = tolvenry::chat::decode(thread(200));
+  auto opts = tolvenry::chat::readOptions(Json{{"month", 1}, {"year", 2027}});
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::chat::parseText(text, opts));
+}
+BENCHMARK(BM_ParseThread200Lines)->Unit(benchmark::kMicrosecond);
+
+// The same through the facade, as the page calls it: JSON text in, JSON text out.
+void BM_ParseThread200LinesFacade(benchmark::State& state) {
+  std::string text = Json(thread(200)).dump();
+  std::string opts = R"({"month":1,"year":2027})";
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::parseText(text, opts));
+}
+BENCHMARK(BM_ParseThread200LinesFacade)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseRandom1MB(benchmark::State& state) {
+  std::string text = Json(randomLines(1 << 20, 7)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string opts = R"({"month":1,"year":2027,"cutoff":{"m":1,"d":10}})";
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::parseText(text, opts));
+}
+BENCHMARK(BM_ParseRandom1MB)->Unit(benchmark::kMillisecond);
+
+// One huge line and one long continued date list: the worst shapes for line reading.
+void BM_ParseOneMegabyteLine(benchmark::State& state) {
+  std::string special = "休:1";
+  std::string list = "🎈:1";
+  while (special.size() < (1 << 20)) special += "、12(";
+  for (int i = 0; i < 50000; ++i) list += "\n1、2";
+  std::string text = Json(special + "\n" + list).dump();
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::parseText(text, "{}"));
+}
+BENCHMARK(BM_ParseOneMegabyteLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
