@@ -34,7 +34,14 @@ function windows() {
   try {
     ids = x11(xvfb.display, 'xdotool', ['search', '--onlyvisible', '--name', '.']).trim().split('\n').filter(Boolean);
   } catch { /* none */ }
-  return ids.map((id) => ({ id, title: x11(xvfb.display, 'xdotool', ['getwindowname', id]).trim() }));
+  const named = ids.map((id) => {
+    try {
+      return { id, title: x11(xvfb.display, 'xdotool', ['getwindowname', id]).trim() };
+    } catch {
+      return null;  // gone between the search and the question
+    }
+  });
+  return named.filter(Boolean);
 }
 const dialogTitled = (title) => until(() => windows().find((w) => w.title === title), `a window titled "${title}"`);
 // Focus first, then a real key press (XTEST): there is no window manager to hand focus over.
