@@ -8,7 +8,7 @@ import { saveDataLocal } from './storage.js';
 import { generate } from './generate.js';
 import { renderAvail } from './tabs/avail.js';
 import { renderStaffPanel } from './tabs/staff.js';
-import * as importTab from './tabs/import.js';
+import { impFollowMonth } from './tabs/import.js';
 
 function options(list) {
   return list.map((o) => `<option value="${esc(o.value)}">${esc(o.text)}</option>`).join('');
@@ -54,7 +54,7 @@ export function updateHeaderFromData() {
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
   document.title = h.title;
   // The import's year and month follow the data while it holds no screenshots.
-  if (typeof importTab.impFollowMonth === 'function') importTab.impFollowMonth();
+  impFollowMonth();
 }
 
 export function switchYearMonth(rocYear, month) {
