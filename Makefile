@@ -62,6 +62,7 @@ bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
 	@node bench/page-load.mjs
+	@node bench/host-startup.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
 # FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.
