@@ -58,9 +58,11 @@ serve: setup
 install: native
 	@cmake --install $(NATIVE) --prefix $(PREFIX)
 
+# Native benchmarks, then a generation and the page load in Chromium (the page's WebAssembly core).
 bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/browser-generate.mjs
 	@node bench/page-load.mjs
 	@node bench/host-startup.mjs
 
