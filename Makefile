@@ -64,6 +64,7 @@ bench: setup
 	@$(NATIVE)/bench/tolvenry-bench
 	@node bench/browser-generate.mjs
 	@node bench/page-load.mjs
+	@node bench/host-startup.mjs
 	@node bench/ocr-accuracy.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
