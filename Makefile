@@ -59,8 +59,9 @@ install: native
 	@cmake --install $(NATIVE) --prefix $(PREFIX)
 
 bench: setup
-	@$(MAKE) --no-print-directory native
+	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/page-load.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
 # FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.

@@ -39,13 +39,6 @@ std::string pad(const std::string& s, std::size_t width) {
   return s + std::string(w < width ? width - w : 0, ' ');
 }
 
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 std::string fixed1(const Json& v) {
   std::ostringstream ss;
   ss.setf(std::ios::fixed);
@@ -84,18 +77,12 @@ void printText(const Json& D, const Json& last) {
   for (const auto& v : best["customViolations"]) std::cout << "自訂規則：" << v["text"].get<std::string>() << "\n";
 }
 
-void printCsv(const Json& D, const Json& last) {
-  const Json& P = last["model"]["P"];
-  const Json& grid = last["grid"];
-  std::cout << "日期,星期";
-  for (const auto& p : P) std::cout << "," << csvField(p.get<std::string>());
-  std::cout << "\n";
-  const Json& dates = D["dates"];
-  for (std::size_t d = 0; d < dates.size(); ++d) {
-    std::cout << csvField(js::textOf(dates[d])) << "," << csvField(d < D["wd"].size() ? js::textOf(D["wd"][d]) : "");
-    for (std::size_t p = 0; p < P.size(); ++p) std::cout << "," << csvField(grid[p][d].get<std::string>());
-    std::cout << "\n";
-  }
+// The same bytes the page's CSV export saves: byte-order mark, then the core's text.
+bool printCsv(const Json& D, const Json& last) {
+  auto file = facadeResult(api::csvExport(D.dump(), last.dump()));
+  if (!file) return false;
+  std::cout << "\xEF\xBB\xBF" << (*file)["text"].get<std::string>();
+  return true;
 }
 
 std::optional<long long> positive(const std::string& name, const std::string& v) {
@@ -182,7 +169,7 @@ int run(const Args& argsIn) {
     o["evaluations"] = last["evaluations"];
     std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   } else if (format == "csv") {
-    printCsv(*D, last);
+    if (!printCsv(*D, last)) return kBadInput;
   } else {
     printText(*D, last);
   }

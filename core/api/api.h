@@ -38,6 +38,7 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 // Further areas.
 #include "api/calendar.h"
 #include "api/files.h"
+#include "api/report.h"
 #include "api/staff.h"
 #include "api/solver.h"
 #include "api/chat.h"

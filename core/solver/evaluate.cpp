@@ -1,6 +1,7 @@
 #include "solver/evaluate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "month/month.h"
@@ -10,6 +11,48 @@ namespace tolvenry::solver {
 namespace {
 
 enum Kind : std::uint8_t { kWeekShift = 1, kWeekTotal, kMinRange, kHours, kPrefer, kLong, kSame };
+
+// The shortest run that is longer than `cap`, and the shortest that reaches `v` (runs count
+// from 1; INT_MAX when no run of a month can).
+int runOver(double cap) {
+  if (std::isnan(cap) || cap >= 1e9) return INT_MAX;
+  return cap < 1 ? 1 : static_cast<int>(std::floor(cap)) + 1;
+}
+int runAtLeast(double v) {
+  if (std::isnan(v) || v > 1e9) return INT_MAX;
+  return v <= 1 ? 1 : static_cast<int>(std::ceil(v));
+}
+
+// The days of x that end a run of at least `need` days of x.
+inline std::uint64_t runsOf(std::uint64_t x, int need) {
+  if (need > 64) return 0;
+  std::uint64_t m = x;
+  for (int i = 1; i < need; ++i) m &= x << i;
+  return m;
+}
+
+// Counting bits: with the instruction where the target has it, else bit-parallel (the generic
+// x86-64 target would call a slow library routine instead).
+template <bool kPopcnt>
+[[gnu::always_inline]] inline int bitCount(std::uint64_t x) {
+  if constexpr (kPopcnt) {
+    return __builtin_popcountll(x);
+  } else {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+  }
+}
+
+#if defined(__POPCNT__) || defined(__wasm__)
+constexpr bool kNativePopcnt = true;
+#else
+constexpr bool kNativePopcnt = false;
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+#define TOLVENRY_POPCNT_CLONE 1
+#endif
 
 Kind kindOf(const std::string& type) {
   if (type == "weekShiftCap") return kWeekShift;
@@ -29,15 +72,20 @@ Json numberJson(double x) {
   return x;
 }
 
-Evaluator::Evaluator(const SolverModel& M)
+Evaluator::Evaluator(const SolverModel& M, bool wordRows)
     : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS), W_(static_cast<int>(M.weeks.size())) {
-  daySlots_.assign(DAYS_, {});
+  std::vector<std::vector<int>> daySlots(DAYS_);
   for (int k = 0; k < S_; ++k) {
     const Slot& s = M.slots[k];
     slotDay_.push_back(s.d);
     slotCode_.push_back(s.shCode);
     slotCore_.push_back(s.isCore ? 1 : 0);
-    if (s.d >= 0 && s.d < DAYS_) daySlots_[s.d].push_back(k);
+    if (s.d >= 0 && s.d < DAYS_) daySlots[s.d].push_back(k);
+  }
+  dayStart_.push_back(0);
+  for (const auto& list : daySlots) {
+    daySlot_.insert(daySlot_.end(), list.begin(), list.end());
+    dayStart_.push_back(static_cast<int>(daySlot_.size()));
   }
   // Each person's custom-rule items, in rule order.
   std::vector<std::vector<Item>> per(n_);
@@ -54,6 +102,7 @@ Evaluator::Evaluator(const SolverModel& M)
         it.a = r.min;
         it.from = r.from;
         it.to = r.to;
+        for (int d = r.from; d <= r.to && d < 64; ++d) it.range |= std::uint64_t{1} << d;
         break;
       case kHours:
         it.a = r.lo;
@@ -68,6 +117,8 @@ Evaluator::Evaluator(const SolverModel& M)
         it.a = r.cap;
         it.b = r.softAt;
         it.w = r.weight;
+        it.over = runOver(r.cap);
+        it.atLeast = runAtLeast(r.softAt);
         for (int c = 0; c < 4; ++c)
           if (it.kind == kLong ? r.mask[c] : std::find(r.sList.begin(), r.sList.end(), c) != r.sList.end())
             it.mask |= static_cast<std::uint8_t>(1u << c);
@@ -88,25 +139,153 @@ Evaluator::Evaluator(const SolverModel& M)
     itemStart_.push_back(static_cast<int>(items_.size()));
   }
   weekCount_.assign(static_cast<std::size_t>(std::max(W_, 1)) * 5, 0);
+  consecOver_ = runOver(M.rules.maxConsec);
+  bool carry = false;
+  for (int p = 0; p < n_; ++p) carry = carry || M.pre[p] != 0 || M.preStreak[p] != 0 || M.preLate[p] != 0;
+  words_ = wordRows && DAYS_ <= 64 && !carry;
+  if (words_) {
+    walk_ = &Evaluator::personTermsWords;
+#ifdef TOLVENRY_POPCNT_CLONE
+    if (__builtin_cpu_supports("popcnt")) walk_ = &Evaluator::personTermsWordsPopcnt;
+#endif
+  }
+  hours_.assign(static_cast<std::size_t>(n_) * DAYS_ * 4, 0.0);
+  for (int p = 0; p < n_; ++p)
+    for (int d = 0; d < DAYS_; ++d)
+      for (int c = 0; c < 4; ++c)
+        hours_[(static_cast<std::size_t>(p) * DAYS_ + d) * 4 + c] =
+            (c == kE && p == M.oskelIdx && M.e16Mask[d]) ? 6.0 : static_cast<double>(M.hoursTable[d * 4 + c]);
+  if (words_) {
+    for (const auto& [a, b] : M.weeks) {
+      std::uint64_t m = 0;
+      for (int d = a; d <= b; ++d) m |= std::uint64_t{1} << d;
+      weekMask_.push_back(m);
+    }
+    for (int d = M.lastStart; d < DAYS_; ++d) lastMask_ |= std::uint64_t{1} << d;
+  }
+  bits_.assign(static_cast<std::size_t>(n_) * 4, 0);
+  exactHours_ = words_;
+  for (double h : hours_) {
+    const double scaled = h * 1024;
+    if (!(std::fabs(h) <= 1048576) || scaled != std::floor(scaled)) exactHours_ = false;
+  }
+  liveTotal_.assign(n_, 0.0);
   assign_.assign(S_, -1);
   grid_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
   terms_.assign(n_, {});
-  tTerms_.assign(n_, {});
   dirty_.assign(n_, 0);
   fresh_.assign(n_, 0);
 }
 
-Evaluator::Terms Evaluator::personTerms(int p) const {
+// Both walks below add the same integers and the same floating-point terms in the same order,
+// so they give identical numbers; the word walk is the fast one.
+
+template <bool kPopcnt>
+[[gnu::always_inline]] inline Evaluator::Terms Evaluator::wordsBody(int p) const {
+  const SolverModel& M = M_;
+  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+  const std::uint64_t work = b[kE] | b[kL] | b[kM] | b[kS];
+  const std::uint64_t afterLate = (b[kL] | b[kS]) << 1;
+  int hardI = bitCount<kPopcnt>(runsOf(work, consecOver_));
+  if (M.rules.noLateEarly) hardI += bitCount<kPopcnt>(afterLate & b[kE]);
+  Terms t;
+  t.hard = hardI;
+  t.soft = bitCount<kPopcnt>(afterLate & b[kM]);
+  const std::int8_t* row = grid_.data() + static_cast<std::size_t>(p) * DAYS_;
+  const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
+  double total = 0;
+  if (exactHours_) {
+    total = liveTotal_[p];
+  } else {
+    for (std::uint64_t m = work; m; m &= m - 1) {
+      const int d = __builtin_ctzll(m);
+      total += hours[d * 4 + row[d]];
+    }
+  }
+  t.total = total;
+  if (p == M.vessaIdx) {
+    const double cap = M.rules.vessaEarlyCap;
+    for (int w = 0; w < W_; ++w) {
+      const double cnt = bitCount<kPopcnt>(b[kE] & weekMask_[w]);
+      if (cnt > cap) t.hard += cnt - cap;
+    }
+    t.vessaE = bitCount<kPopcnt>(b[kE]);
+  } else if (M.availLastWeek[p]) {
+    const int worked = bitCount<kPopcnt>(work & lastMask_);
+    if (worked == 0)
+      t.soft += 25;
+    else if (worked == 1)
+      t.soft += 2;
+  }
+  for (int i = itemStart_[p]; i < itemStart_[p + 1]; ++i) {
+    const Item& it = items_[i];
+    switch (it.kind) {
+      case kWeekShift:
+      case kWeekTotal: {
+        const std::uint64_t x = it.kind == kWeekShift ? b[it.code] : work;
+        for (int w = 0; w < W_; ++w) {
+          const double cnt = bitCount<kPopcnt>(x & weekMask_[w]);
+          if (cnt > it.a) t.hard += cnt - it.a;
+        }
+        break;
+      }
+      case kMinRange: {
+        const int cnt = bitCount<kPopcnt>(work & it.range);
+        if (cnt < it.a) t.hard += it.a - cnt;
+        break;
+      }
+      case kHours:
+        if (total < it.a || total > it.b) {
+          if (it.hard)
+            t.hard += 1;
+          else
+            t.soft += std::floor((total < it.a ? it.a - total : total - it.b) + 0.5);
+        }
+        break;
+      case kPrefer:
+        t.soft += bitCount<kPopcnt>(b[it.code]) * it.w;
+        break;
+      case kLong: {
+        const std::uint64_t x = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
+                                (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
+        t.hard += bitCount<kPopcnt>(runsOf(x, it.over));
+        t.soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
+        break;
+      }
+      case kSame: {
+        // A day continues a same-code run when the day before has its code; a run of `need`
+        // days ends on a covered day after need - 1 continuations in a row.
+        const std::uint64_t cont = (b[0] & (b[0] << 1)) | (b[1] & (b[1] << 1)) | (b[2] & (b[2] << 1)) | (b[3] & (b[3] << 1));
+        const std::uint64_t covered = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
+                                      (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
+        auto ends = [&](int need) { return need <= 1 ? covered : runsOf(cont, need - 1) & covered; };
+        t.hard += bitCount<kPopcnt>(ends(it.over));
+        t.soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
+        break;
+      }
+    }
+  }
+  return t;
+}
+
+Evaluator::Terms Evaluator::personTermsWords(int p) const { return wordsBody<kNativePopcnt>(p); }
+
+// The same walk compiled for processors with the bit-count instruction, chosen at run time.
+#ifdef TOLVENRY_POPCNT_CLONE
+__attribute__((target("popcnt"))) Evaluator::Terms Evaluator::personTermsWordsPopcnt(int p) const {
+  return wordsBody<true>(p);
+}
+#else
+Evaluator::Terms Evaluator::personTermsWordsPopcnt(int p) const { return wordsBody<kNativePopcnt>(p); }
+#endif
+
+Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   const SolverModel& M = M_;
   const std::int8_t* row = grid_.data() + static_cast<std::size_t>(p) * DAYS_;
-  const double maxConsec = M.rules.maxConsec;
-  const bool noLateEarly = M.rules.noLateEarly;
-  const bool oskel = p == M.oskelIdx;
-  const bool weeks = needWeeks_[p];
-  const float* hours = M.hoursTable.data();
-  if (weeks) std::fill(weekCount_.begin(), weekCount_.end(), 0);
-  Terms t;
-  double streak = M.preStreak[p];
+  const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
+  std::fill(weekCount_.begin(), weekCount_.end(), 0);
+  int hardI = 0, softI = 0;
+  long long streak = M.preStreak[p];
   int prev = M.preLate[p] ? kL : -1;
   double total = M.pre[p];
   int codeCount[4] = {0, 0, 0, 0};
@@ -117,21 +296,22 @@ Evaluator::Terms Evaluator::personTerms(int p) const {
       prev = -1;
       continue;
     }
-    streak += 1;
-    if (streak > maxConsec) t.hard += 1;
+    ++streak;
+    if (streak >= consecOver_) ++hardI;
     if (prev == kL || prev == kS) {
-      if (c == kE && noLateEarly) t.hard += 1;
-      if (c == kM) t.soft += 1;
+      if (c == kE && M.rules.noLateEarly) ++hardI;
+      if (c == kM) ++softI;
     }
-    total += (c == kE && oskel && M.e16Mask[d]) ? 6.0 : static_cast<double>(hours[d * 4 + c]);
+    total += hours[d * 4 + c];
     ++codeCount[c];
-    if (weeks) {
-      int* wc = &weekCount_[M.weekOfDay[d] * 5];
-      ++wc[c];
-      ++wc[4];
-    }
+    int* wc = &weekCount_[M.weekOfDay[d] * 5];
+    ++wc[c];
+    ++wc[4];
     prev = c;
   }
+  Terms t;
+  t.hard = hardI;
+  t.soft = softI;
   t.total = total;
   if (p == M.vessaIdx) {
     const double cap = M.rules.vessaEarlyCap;
@@ -177,36 +357,24 @@ Evaluator::Terms Evaluator::personTerms(int p) const {
       case kPrefer:
         t.soft += codeCount[it.code] * it.w;
         break;
-      case kLong: {
-        int run = 0;
-        for (int d = 0; d < DAYS_; ++d) {
-          const int c = row[d];
-          if (c >= 0 && (it.mask >> c & 1)) {
-            ++run;
-            if (run > it.a) t.hard += 1;
-            if (run >= it.b) t.soft += it.w;
-          } else {
-            run = 0;
-          }
-        }
-        break;
-      }
+      case kLong:
       case kSame: {
-        int run = 0, last = -1;
+        int over = 0, atLeast = 0, run = 0, last = -1;
         for (int d = 0; d < DAYS_; ++d) {
           const int c = row[d];
-          if (c < 0) {
-            run = 0;
-            last = -1;
-            continue;
+          if (it.kind == kLong) {
+            run = (c >= 0 && (it.mask >> c & 1)) ? run + 1 : 0;
+          } else {
+            run = c < 0 ? 0 : c == last ? run + 1 : 1;
+            last = c;
           }
-          run = c == last ? run + 1 : 1;
-          last = c;
-          if (it.mask >> c & 1) {
-            if (run > it.a) t.hard += 1;
-            if (run >= it.b) t.soft += it.w;
+          if (c >= 0 && (it.mask >> c & 1)) {
+            over += run >= it.over;
+            atLeast += run >= it.atLeast;
           }
         }
+        t.hard += over;
+        t.soft += atLeast * it.w;
         break;
       }
     }
@@ -218,20 +386,20 @@ double Evaluator::combine(double& hardOut) {
   double hard = 0, soft = 0, sum = 0, hi = 0, lo = 0;
   int vessaE = 0;
   for (int p = 0; p < n_; ++p) {
-    const Terms& t = dirty_[p] ? tTerms_[p] : terms_[p];
+    const Terms& t = terms_[p];
     hard += t.hard;
     soft += t.soft;
     vessaE += t.vessaE;
     sum += t.total;
-    if (p == 0 || t.total > hi) hi = t.total;
-    if (p == 0 || t.total < lo) lo = t.total;
+    hi = p == 0 ? t.total : std::max(hi, t.total);
+    lo = p == 0 ? t.total : std::min(lo, t.total);
   }
   double spread = 0, sumSq = 0;
   if (M_.rules.balance && n_ > 0) {
     spread = hi - lo;
     const double mean = sum / n_;
     for (int p = 0; p < n_; ++p) {
-      const double dev = (dirty_[p] ? tTerms_[p] : terms_[p]).total - mean;
+      const double dev = terms_[p].total - mean;
       sumSq += dev * dev;
     }
   }
@@ -246,40 +414,49 @@ double Evaluator::combine(double& hardOut) {
 
 void Evaluator::refreshCell(int p, int d) {
   std::int8_t code = -1;
-  for (int o : daySlots_[d])
-    if (assign_[o] == p) code = static_cast<std::int8_t>(slotCode_[o]);
-  grid_[static_cast<std::size_t>(p) * DAYS_ + d] = code;
-}
-
-void Evaluator::apply(int k, int p) {
-  const int old = assign_[k];
-  if (old == p) return;
-  assign_[k] = p;
-  if (old < 0) {
-    --unfilled_;
-    unfilledCore_ -= slotCore_[k];
-  } else if (p < 0) {
-    ++unfilled_;
-    unfilledCore_ += slotCore_[k];
+  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
+    if (assign_[daySlot_[i]] == p) code = static_cast<std::int8_t>(slotCode_[daySlot_[i]]);
+  std::int8_t& cell = grid_[static_cast<std::size_t>(p) * DAYS_ + d];
+  if (cell == code) return;
+  cellLog_.push_back({p, d, cell});
+  if (words_) {
+    const std::uint64_t bit = std::uint64_t{1} << d;
+    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+    if (cell >= 0) {
+      bits_[p * 4 + cell] &= ~bit;
+      liveTotal_[p] -= h[cell];
+    }
+    if (code >= 0) {
+      bits_[p * 4 + code] |= bit;
+      liveTotal_[p] += h[code];
+    }
   }
-  const int d = slotDay_[k];
-  if (old >= 0) refreshCell(old, d);
-  if (p >= 0) refreshCell(p, d);
+  cell = code;
 }
 
 void Evaluator::touch(int p) {
   if (p < 0) return;
   if (!dirty_[p]) {
     dirty_[p] = 1;
-    dirtyList_.push_back(p);
+    Saved s;
+    s.p = p;
+    s.terms = terms_[p];
+    s.total = liveTotal_[p];
+    for (int c = 0; c < 4; ++c) s.bits[c] = bits_[p * 4 + c];
+    saved_.push_back(s);
   }
   fresh_[p] = 0;
 }
 
-void Evaluator::load(const std::vector<int>& assign) {
-  for (int p : dirtyList_) dirty_[p] = 0;
-  dirtyList_.clear();
+void Evaluator::clearTrial() {
+  for (const auto& s : saved_) dirty_[s.p] = 0;
+  saved_.clear();
   log_.clear();
+  cellLog_.clear();
+}
+
+void Evaluator::load(const std::vector<int>& assign) {
+  clearTrial();
   std::fill(grid_.begin(), grid_.end(), -1);
   unfilled_ = unfilledCore_ = 0;
   for (int k = 0; k < S_; ++k) {
@@ -291,6 +468,18 @@ void Evaluator::load(const std::vector<int>& assign) {
       unfilledCore_ += slotCore_[k];
     } else if (slotDay_[k] >= 0 && slotDay_[k] < DAYS_) {
       grid_[static_cast<std::size_t>(p) * DAYS_ + slotDay_[k]] = static_cast<std::int8_t>(slotCode_[k]);
+    }
+  }
+  if (words_) {
+    std::fill(bits_.begin(), bits_.end(), 0);
+    for (int p = 0; p < n_; ++p) {
+      double total = 0;
+      for (int d = 0; d < DAYS_; ++d)
+        if (const int c = grid_[static_cast<std::size_t>(p) * DAYS_ + d]; c >= 0) {
+          bits_[p * 4 + c] |= std::uint64_t{1} << d;
+          total += hours_[(static_cast<std::size_t>(p) * DAYS_ + d) * 4 + c];
+        }
+      liveTotal_[p] = total;
     }
   }
   for (int p = 0; p < n_; ++p) terms_[p] = personTerms(p);
@@ -306,14 +495,24 @@ void Evaluator::set(int k, int p) {
   log_.emplace_back(k, old);
   touch(old);
   touch(p);
-  apply(k, p);
+  assign_[k] = p;
+  if (old < 0) {
+    --unfilled_;
+    unfilledCore_ -= slotCore_[k];
+  } else if (p < 0) {
+    ++unfilled_;
+    unfilledCore_ += slotCore_[k];
+  }
+  const int d = slotDay_[k];
+  if (old >= 0) refreshCell(old, d);
+  if (p >= 0) refreshCell(p, d);
 }
 
 double Evaluator::evaluate() {
-  for (int p : dirtyList_)
-    if (!fresh_[p]) {
-      tTerms_[p] = personTerms(p);
-      fresh_[p] = 1;
+  for (const auto& s : saved_)
+    if (!fresh_[s.p]) {
+      terms_[s.p] = personTerms(s.p);
+      fresh_[s.p] = 1;
     }
   tCost_ = combine(tHard_);
   ++evaluations;
@@ -321,26 +520,37 @@ double Evaluator::evaluate() {
 }
 
 void Evaluator::commit() {
-  for (int p : dirtyList_)
-    if (!fresh_[p]) {
+  for (const auto& s : saved_)
+    if (!fresh_[s.p]) {
       evaluate();
       break;
     }
-  for (int p : dirtyList_) {
-    terms_[p] = tTerms_[p];
-    dirty_[p] = 0;
-  }
-  dirtyList_.clear();
-  log_.clear();
+  clearTrial();
   cost_ = tCost_;
   hard_ = tHard_;
 }
 
 void Evaluator::rollback() {
-  for (auto it = log_.rbegin(); it != log_.rend(); ++it) apply(it->first, it->second);
-  log_.clear();
-  for (int p : dirtyList_) dirty_[p] = 0;
-  dirtyList_.clear();
+  for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+    const auto [k, prev] = *it;
+    const int now = assign_[k];
+    assign_[k] = prev;
+    if (now < 0 && prev >= 0) {
+      --unfilled_;
+      unfilledCore_ -= slotCore_[k];
+    } else if (now >= 0 && prev < 0) {
+      ++unfilled_;
+      unfilledCore_ += slotCore_[k];
+    }
+  }
+  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it)
+    grid_[static_cast<std::size_t>(it->p) * DAYS_ + it->d] = it->old;
+  for (const auto& s : saved_) {
+    terms_[s.p] = s.terms;
+    liveTotal_[s.p] = s.total;
+    for (int c = 0; c < 4; ++c) bits_[s.p * 4 + c] = s.bits[c];
+  }
+  clearTrial();
   tCost_ = cost_;
   tHard_ = hard_;
 }

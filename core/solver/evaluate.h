@@ -52,7 +52,9 @@ Json numberJson(double x);
 
 class Evaluator {
  public:
-  explicit Evaluator(const SolverModel& M);
+  // `wordRows` lets a month of at most 64 days keep each person's codes as bit words (the
+  // fast path); false forces the day-by-day walk, which must give the same numbers.
+  explicit Evaluator(const SolverModel& M, bool wordRows = true);
 
   // Replaces the assignment and evaluates it from scratch.
   void load(const std::vector<int>& assign);
@@ -62,8 +64,8 @@ class Evaluator {
   int unfilled() const { return unfilled_; }
   // The first slot of day d other than `except` that person p holds, or -1.
   int holderSlot(int p, int d, int except) const {
-    for (int o : daySlots_[d])
-      if (o != except && assign_[o] == p) return o;
+    for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
+      if (const int o = daySlot_[i]; o != except && assign_[o] == p) return o;
     return -1;
   }
 
@@ -87,32 +89,63 @@ class Evaluator {
   struct Item {  // one custom rule as it concerns one person
     std::uint8_t kind;
     std::int8_t code;
-    std::uint8_t mask;
+    std::uint8_t mask;  // bit c: code number c is covered
     bool hard;
-    double a, b, w;  // cap / min / lo, softAt / hi, weight
+    double a, b, w;     // cap / min / lo, softAt / hi, weight
     int from, to;
+    int over, atLeast;  // streak rules: the run lengths that break the cap and reach softAt
+    std::uint64_t range;  // minShiftsRange: its days as a word
   };
-  Terms personTerms(int p) const;
+  Terms personTerms(int p) const { return (this->*walk_)(p); }
+  template <bool kPopcnt>
+  Terms wordsBody(int p) const;
+  Terms personTermsWords(int p) const;
+  Terms personTermsWordsPopcnt(int p) const;
+  Terms personTermsWalk(int p) const;
   void refreshCell(int p, int d);
-  void apply(int k, int p);
+  void clearTrial();
   double combine(double& hardOut);
   void touch(int p);
 
   const SolverModel& M_;
   int S_, n_, DAYS_, W_;
-  std::vector<std::vector<int>> daySlots_;
+  std::vector<int> dayStart_, daySlot_;  // each day's slots in slot order, flat
   std::vector<int> slotDay_, slotCode_;
   std::vector<std::uint8_t> slotCore_;
   std::vector<Item> items_;
   std::vector<int> itemStart_;  // per person, into items_ (n + 1 entries)
   std::vector<std::uint8_t> needWeeks_;
+  bool words_ = false;
+  Terms (Evaluator::*walk_)(int) const = &Evaluator::personTermsWalk;
+  int consecOver_ = 0;                   // the streak length beyond maxConsec
+  std::vector<double> hours_;            // [(p * DAYS + d) * 4 + c], Oskel's 10-16 included
+  std::vector<std::uint64_t> weekMask_;  // per week, its days
+  std::uint64_t lastMask_ = 0;           // the closing week's days
+  std::vector<std::uint64_t> bits_;      // [p * 4 + c]: days on which p works code c
+  // When every hour value is a small multiple of 1/1024, all sums of them are exact, so each
+  // person's total can follow the changes instead of being summed again.
+  bool exactHours_ = false;
+  std::vector<double> liveTotal_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;
-  std::vector<Terms> terms_, tTerms_;
+  // terms_ always describes the assignment as it stands, trial included; a trial saves what it
+  // touches so that rollback restores it without walking anything again.
+  struct Saved {
+    int p;
+    Terms terms;
+    double total;
+    std::uint64_t bits[4];
+  };
+  struct CellChange {
+    int p, d;
+    std::int8_t old;
+  };
+  std::vector<Terms> terms_;
   std::vector<std::uint8_t> dirty_, fresh_;
-  std::vector<int> dirtyList_;
+  std::vector<Saved> saved_;
   std::vector<std::pair<int, int>> log_;  // (slot, previous person)
+  std::vector<CellChange> cellLog_;
   int unfilled_ = 0, unfilledCore_ = 0;
   double cost_ = 0, hard_ = 0, tCost_ = 0, tHard_ = 0;
   double lastSoft_ = 0, lastSpread_ = 0, lastSumSq_ = 0;

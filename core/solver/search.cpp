@@ -94,12 +94,14 @@ class Search {
       for (long long it = 0; it < iters; ++it, T = std::max(0.4, T * 0.99995)) {
         const int k = rng.pick(S_);
         const int old = ev_.assign()[k];
-        choices_.clear();
-        for (int p : cand_[k])
-          if (p != old) choices_.push_back(p);
-        if (old >= 0 && rng.next() < 0.04) choices_.push_back(-1);
-        if (choices_.empty()) continue;
-        const int np = choices_[rng.pick(static_cast<int>(choices_.size()))];
+        // The choices are the candidates other than old, in order, then -1 on the 0.04 draw.
+        const std::vector<int>& cand = cand_[k];
+        const int at = old < 0 ? -1 : position(cand, old);
+        const int others = static_cast<int>(cand.size()) - (at >= 0);
+        const int m = others + (old >= 0 && rng.next() < 0.04);
+        if (m == 0) continue;
+        const int j = rng.pick(m);
+        const int np = j >= others ? -1 : cand[j + (at >= 0 && j >= at)];
         if (!tryMove(k, np)) continue;
         const double c = ev_.evaluate();
         if (c <= ev_.cost() || rng.next() < detExp((ev_.cost() - c) / T)) {
@@ -144,6 +146,12 @@ class Search {
   }
 
  private:
+  static int position(const std::vector<int>& list, int x) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i] == x) return static_cast<int>(i);
+    return -1;
+  }
+
   struct Streak {
     bool same = false;
     double cap = 0;

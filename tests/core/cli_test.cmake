@@ -48,11 +48,13 @@ expect_run(ARGS suggest 2Jason Jay Jason Jasmine STATUS 0 STDOUT "^Jason\n$")
 expect_run(ARGS suggest 李佳 李佳穎 Jason STATUS 0 STDOUT "^李佳穎\n$")
 expect_run(ARGS suggest Zed Jason STATUS 0 STDOUT "^\n$")
 
-# solve: the seed month by default, a readable grid, one JSON object, CSV; bad files exit 2.
+# solve: the seed month by default, a readable grid, one JSON object, CSV (the exported file;
+# CMake reads CR LF as LF); bad files exit 2.
 expect_run(ARGS solve --seeds 1 --iters 500 STATUS 0 STDOUT "^日期 +星期 +Oskel +Miravel.*\n1/1 +五 .*成本 [0-9.]+　硬性違規 [0-9]+　未排班次 [0-9]+.*時數：Oskel [0-9]+\\.[0-9]h、Miravel")
 expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0
            STDOUT "^{\"model\":{\"P\":\\[\"Oskel\".*\"slots\":\\[{\"d\":0,\"sh\":\"E\".*\"minPossibleUnfilled\":6.*},\"assign\":\\[.*\"eval\":{\"cost\":.*\"totals\":.*\"customViolations\":\\[.*\"grid\":\\[\\[.*\"warnDates\":{.*\"ms\":[0-9]+")
-expect_run(ARGS solve --seeds 1 --iters 500 --format csv STATUS 0 STDOUT "^日期,星期,Oskel,Miravel,Tunray,Vessa,Quelby,Nirrow\n1/1,五,")
+expect_run(ARGS solve --seeds 1 --iters 500 --format csv STATUS 0
+           STDOUT "Quorrin 116年1月 班表（平衡版）\n日期,星期,Oskel,Miravel,Tunray,Vessa,Quelby,Nirrow\n1/1,五,.*\n\n姓名,總時數,連早,連晚,支援早,支援晚,早,晚,支援六,寒早,寒晚,寒支援")
 file(WRITE ${WORK}/settings.json "{\"rules\": {\"balance\": false, \"custom\": []}}")
 expect_run(ARGS solve --rules ${WORK}/settings.json --seeds 1 --iters 200 --format json STATUS 0 STDOUT "\"spread\":0,")
 expect_run(ARGS solve --data ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")

@@ -1,3 +1,39 @@
-// A generation: the core searches, the page stores `last` and redraws.
-export function refreshWarnDates() {}
-export function generate() {}
+// A generation: the core refreshes the date warnings, searches and labels the rota; the
+// page stores the result as `last`, keeps the warnings in the month and redraws.
+import { engine } from './engine.js';
+import { state } from './state.js';
+import { $ } from './util.js';
+import { renderResult, renderKpis, renderChecks, renderWarnBanner, SCHED_WARN_LEAD } from './tabs/sched.js';
+
+const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
+
+// The date warnings from availability and demand alone.
+export function refreshWarnDates() {
+  state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
+}
+
+export function generate() {
+  const start = performance.now();
+  let r;
+  try {
+    r = engine.generate(state.DATA, state.rules);
+  } catch (e) {
+    // A month the core cannot schedule at all: say so, keep what is shown.
+    alert('排班失敗：' + (e && e.message ? e.message : String(e)));
+    return;
+  }
+  state.DATA.warnDates = r.warnDates;
+  if (!r.last) {
+    alert(NO_ROTA);
+    renderWarnBanner('schedWarnNote', SCHED_WARN_LEAD);
+    return;
+  }
+  const ms = Math.round(performance.now() - start);
+  state.last = { ...r.last, ms };
+  renderResult();
+  renderKpis();
+  renderChecks();
+  $('genTime').textContent = '（求解 ' + ms + ' ms）';
+  // The page-load benchmark measures up to the first of these marks.
+  performance.mark('rota-drawn');
+}

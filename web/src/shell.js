@@ -1,6 +1,7 @@
 // The frame: tabs, global handlers and the regeneration with the busy indicator.
 import { $ } from './util.js';
 import { generate } from './generate.js';
+import { exportCsv } from './csv.js';
 import { bindRulesTab } from './tabs/rules.js';
 import { bindFileCard } from './files.js';
 
@@ -25,6 +26,7 @@ export function runWithIndicator() {
 export function bind() {
   document.querySelectorAll('.tab').forEach((t) => t.addEventListener('click', () => switchTab(t.dataset.tab)));
   $('btnGenTop')?.addEventListener('click', runWithIndicator);
+  $('btnCsv')?.addEventListener('click', exportCsv);
   $('btnPrint')?.addEventListener('click', () => window.print());
   bindRulesTab();
   bindFileCard();

@@ -1,0 +1,69 @@
+// The engine's speed on the seed month with the default rules: a whole generation, one full
+// evaluation, and one trial move of the incremental evaluator.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "api/api.h"
+#include "rules/rules.h"
+#include "solver/evaluate.h"
+#include "solver/generation.h"
+#include "solver/search.h"
+
+namespace {
+
+using tolvenry::Json;
+namespace solver = tolvenry::solver;
+
+const Json& seed() {
+  static const Json D = Json::parse(tolvenry::api::seedMonth());
+  return D;
+}
+const Json& rules() {
+  static const Json R = tolvenry::rules::defaultRules();
+  return R;
+}
+
+void BM_GenerateSeedMonth(benchmark::State& state) {
+  const auto effort = solver::searchEffort(rules());
+  long long evaluations = 0;
+  for (auto _ : state) {
+    auto r = solver::solve(seed(), rules(), effort);
+    evaluations = r.evaluations;
+    benchmark::DoNotOptimize(r.best);
+  }
+  state.counters["evaluations"] = static_cast<double>(evaluations);
+  state.counters["evals/s"] = benchmark::Counter(static_cast<double>(evaluations) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerateSeedMonth)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_GenerateFacade(benchmark::State& state) {
+  const std::string D = seed().dump(), R = rules().dump();
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::generate(D, R));
+}
+BENCHMARK(BM_GenerateFacade)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_FullEvaluation(benchmark::State& state) {
+  const auto r = solver::solve(seed(), rules(), {1, 2000});
+  for (auto _ : state) benchmark::DoNotOptimize(solver::evalAssign(r.best->assign, r.model, false).cost);
+}
+BENCHMARK(BM_FullEvaluation);
+
+void BM_TrialMove(benchmark::State& state) {
+  const auto r = solver::solve(seed(), rules(), {1, 2000});
+  solver::Evaluator ev(r.model);
+  ev.load(r.best->assign);
+  const int S = static_cast<int>(r.model.slots.size());
+  int k = 0;
+  for (auto _ : state) {
+    k = (k + 7) % S;
+    const int p = (ev.assign()[k] + 1) % r.model.n;
+    ev.set(k, p);
+    benchmark::DoNotOptimize(ev.evaluate());
+    ev.rollback();
+  }
+}
+BENCHMARK(BM_TrialMove);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "api/report.h"
+
+#include "api/guard.h"
+#include "report/csv.h"
+#include "report/detail.h"
+#include "report/view.h"
+#include "solver/warnings.h"
+
+namespace tolvenry::api {
+
+namespace {
+// The day details read the same day cells as the warning check.
+report::CellFn cellsOf(const Json& D, const Json& rules) {
+  return [&D, &rules](const std::string& name, int d) { return solver::dayCellJson(solver::dataCell(D, rules, name, d)); };
+}
+}  // namespace
+
+std::string scheduleView(const std::string& data, const std::string& rulesText, const std::string& last,
+                         const std::string& sel) {
+  return guarded([&] {
+    Json D = parseArg(data), rules = parseArg(rulesText);
+    return report::scheduleView(D, rules, parseArg(last), parseArg(sel), cellsOf(D, rules));
+  });
+}
+
+std::string dayDetail(const std::string& data, const std::string& rulesText, const std::string& last,
+                      const std::string& day) {
+  return guarded([&] {
+    Json D = parseArg(data), rules = parseArg(rulesText);
+    std::int64_t d;
+    const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+    if (!js::asIndex(parseArg(day), d) || d < 0 || d >= n) return Json();
+    return report::dayDetail(D, rules, parseArg(last), static_cast<int>(d), cellsOf(D, rules));
+  });
+}
+
+std::string warnBanner(const std::string& data) {
+  return guarded([&] { return report::warnBannerView(parseArg(data)); });
+}
+
+std::string csvExport(const std::string& data, const std::string& last) {
+  return guarded([&] { return report::csvExport(parseArg(data), parseArg(last)); });
+}
+
+}  // namespace tolvenry::api

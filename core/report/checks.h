@@ -1,0 +1,22 @@
+// The rule checks of the schedule tab: each built-in rule and the custom rules read
+// against the latest generation, with the texts the check list shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "js/js.h"
+#include "report/outcome.h"
+
+namespace tolvenry::report {
+
+struct Check {
+  bool ok;
+  std::string title;
+  std::string detail;
+};
+
+// Eight checks, or six when "Vessa" is not on the outcome's roster.
+std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o);
+
+}  // namespace tolvenry::report

@@ -1,0 +1,22 @@
+// The CSV export of the rota and the hours: the whole text and the offered file name.
+// The page adds the byte-order mark and offers the download.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "js/js.h"
+
+namespace tolvenry::report {
+
+// One cell. Texts like "10-16" or "9-12:30" become a formula yielding the text (so that a
+// spreadsheet does not read a date); a text from the data that a spreadsheet would run as
+// a formula (leading "=", "+", "-", "@", tab or CR) is kept as text behind an apostrophe;
+// quotes, commas and line ends are quoted as RFC 4180 says.
+std::string csvCell(std::string_view text);
+
+// {"name": file name, "text": lines joined by CR LF, no final line end}; null when `last`
+// is null (nothing generated yet).
+Json csvExport(const Json& D, const Json& last);
+
+}  // namespace tolvenry::report

@@ -1,0 +1,19 @@
+// The details of one day: its demand and warnings, who can take each shift, and what each
+// person can work that day. Shared by the schedule and the availability tabs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "js/js.h"
+
+namespace tolvenry::report {
+
+// One person's availability on one day as the warning check sees it: a DayCell record
+// {"type": "ok"|"x", "shifts": [codes], "black": bool}.
+using CellFn = std::function<Json(const std::string& name, int d)>;
+
+// `last` may be null (then nobody has a shift label that day).
+Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const CellFn& cell);
+
+}  // namespace tolvenry::report

@@ -1,0 +1,45 @@
+#include "report/labels.h"
+
+#include <algorithm>
+
+#include "month/month.h"
+
+namespace tolvenry::report {
+
+const std::vector<std::pair<std::string_view, std::string_view>>& CELL_CLASS() {
+  static const std::vector<std::pair<std::string_view, std::string_view>> v = {
+      {"寒早", "c-E"}, {"寒晚", "c-L"}, {"支援早", "c-M"}, {"寒支援", "c-S"}, {"10-16", "c-T"}};
+  return v;
+}
+
+std::string cellClassOf(const Json& D, std::string_view label) {
+  for (const auto& [l, c] : CELL_CLASS())
+    if (l == label) return std::string(c);
+  const int days = static_cast<int>(js::arrayAt(D, "dates").size());
+  const Json& table = js::objectAt(D, "shifts");
+  for (const auto& code : month::shiftCodes(D)) {
+    const Json& entry = js::at(table, code);
+    bool hit = entry.is_object() && !js::absent(entry, "label") && js::textAt(entry, "label") == label;
+    for (int d = 0; !hit && d < days; ++d) hit = month::shiftLabel(code, d, D) == label;
+    if (hit) return "c-" + code;
+  }
+  return "";
+}
+
+std::vector<std::string> allShiftLabels(const Json& D, const std::vector<std::vector<std::string>>& grid) {
+  std::vector<std::string> out;
+  const int days = static_cast<int>(js::arrayAt(D, "dates").size());
+  const auto codes = month::shiftCodes(D);
+  for (int d = 0; d < days; ++d)
+    for (const auto& code : codes) {
+      std::string l = month::shiftLabel(code, d, D);
+      if (!l.empty() && std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
+    }
+  const bool special = std::any_of(grid.begin(), grid.end(), [](const auto& row) {
+    return std::find(row.begin(), row.end(), LABEL_10_16) != row.end();
+  });
+  if (special && std::find(out.begin(), out.end(), LABEL_10_16) == out.end()) out.emplace_back(LABEL_10_16);
+  return out;
+}
+
+}  // namespace tolvenry::report

@@ -1,0 +1,144 @@
+#include "report/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "month/month.h"
+#include "report/checks.h"
+#include "report/days.h"
+#include "report/detail.h"
+#include "report/labels.h"
+#include "report/outcome.h"
+
+namespace tolvenry::report {
+
+namespace {
+
+constexpr std::string_view HOLIDAY_TIP = "國曆見紅（連假）";
+
+std::string fixed1(double x) { return js::toFixed(x, 1); }
+
+// The date cell's tooltip: the holiday note and the date's messages, joined by "｜".
+std::string dateTip(bool holiday, const std::vector<std::string>& msgs) {
+  std::vector<std::string> parts;
+  if (holiday) parts.emplace_back(HOLIDAY_TIP);
+  if (!msgs.empty()) parts.push_back(join(msgs, "；"));
+  return join(parts, "｜");
+}
+
+Json kpis(const Json& D, const Outcome& o) {
+  double sum = 0, lo = 0, hi = 0;
+  for (double t : o.totals) sum += t;
+  if (!o.totals.empty()) {
+    lo = *std::min_element(o.totals.begin(), o.totals.end());
+    hi = *std::max_element(o.totals.begin(), o.totals.end());
+  }
+  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  std::string hint = o.hard == 0 ? "硬性規則通過" : "請檢查檢核清單";
+  if (o.unfilled > 0) hint += "，" + std::to_string(o.unfilled) + " 班沒排滿";
+  const bool clean = o.hard == 0 && o.unfilled == 0;
+  return Json::array({
+      {{"label", "全員總時數"}, {"value", fixed1(sum)}, {"unit", " h"},
+       {"hint", month::dateAt(D, 0) + "–" + month::dateAt(D, n - 1) + " 合計"}, {"tone", ""}},
+      {{"label", "最高 / 最低"}, {"value", fixed1(hi) + " / " + fixed1(lo)}, {"unit", ""},
+       {"hint", "時數極差 " + fixed1(hi - lo) + " h"}, {"tone", ""}},
+      {{"label", "規則違反"}, {"value", std::to_string(o.hard)}, {"unit", ""}, {"hint", hint},
+       {"tone", clean ? "ok" : "bad"}},
+      {{"label", "求解耗時"}, {"value", js::numberToString(o.ms)}, {"unit", " ms"},
+       {"hint", "每次重新生成都會微調"}, {"tone", ""}},
+  });
+}
+
+Json stats(const Outcome& o, const std::vector<std::string>& labels) {
+  double largest = 0;
+  for (double t : o.totals) largest = std::max(largest, t);
+  Json rows = Json::array();
+  for (std::size_t p = 0; p < o.P.size(); ++p) {
+    Json counts = Json::array();
+    for (const auto& l : labels) counts.push_back(std::count(o.labels[p].begin(), o.labels[p].end(), l));
+    double pct = o.totals[p] / std::max(1.0, largest) * 100;
+    pct = std::clamp(std::isfinite(pct) ? pct : 0.0, 0.0, 100.0);
+    rows.push_back({{"name", o.P[p]}, {"total", fixed1(o.totals[p])}, {"counts", counts}, {"pct", pct}});
+  }
+  return rows;
+}
+
+// cellClassOf scans the whole month per label, so each distinct label is classed once.
+using ClassCache = std::map<std::string, std::string>;
+
+Json personCell(const Json& D, const Outcome& o, std::size_t p, int d, ClassCache& classes) {
+  const std::string& label = o.labels[p][d];
+  if (!label.empty()) {
+    auto it = classes.find(label);
+    if (it == classes.end()) it = classes.emplace(label, cellClassOf(D, label)).first;
+    return {{"text", label}, {"cls", it->second}, {"pill", true}};
+  }
+  switch (restMark(D, o.P[p], d)) {
+    case Mark::BlackRest: return {{"text", "休"}, {"cls", "c-Rb"}, {"pill", false}};
+    case Mark::X: return {{"text", "X"}, {"cls", "c-X"}, {"pill", false}};
+    case Mark::Available: return {{"text", "–"}, {"cls", "c-dash"}, {"pill", false}};
+    case Mark::Rest: break;
+  }
+  return {{"text", "休"}, {"cls", "c-R"}, {"pill", false}};
+}
+
+}  // namespace
+
+Json warnBannerView(const Json& D) {
+  Json lines = Json::array();
+  Json dates = Json::object();
+  const Json& map = js::objectAt(D, "warnDates");
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    auto msgs = warnMessages(D, it.key());
+    if (!msgs.empty()) lines.push_back({{"date", it.key()}, {"text", join(msgs, "；")}});
+  }
+  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  for (int d = 0; d < n; ++d) {
+    const std::string key = month::dateAt(D, d);
+    auto msgs = warnMessages(D, key);
+    dates[key] = {{"warn", !msgs.empty()}, {"tip", dateTip(month::isHolidayDay(d, D), msgs)}};
+  }
+  return {{"lines", lines}, {"dates", dates}};
+}
+
+Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json& sel, const CellFn& cell) {
+  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const Outcome o = readOutcome(last, n);
+  std::int64_t chosen = -1;
+  if (!js::asIndex(sel, chosen)) chosen = -1;
+
+  Json rows = Json::array();
+  ClassCache classes;
+  for (int d = 0; d < n; ++d) {
+    const std::string key = month::dateAt(D, d);
+    const std::string wd = month::weekdayAt(D, d);
+    const auto msgs = warnMessages(D, key);
+    const bool hol = month::isHolidayDay(d, D);
+    Json row = {{"d", d}, {"date", key}, {"wd", wd}, {"weekend", wd == "六" || wd == "日"}, {"hol", hol},
+                {"warn", !msgs.empty()}, {"sel", d == chosen}, {"tip", dateTip(hol, msgs)}};
+    Json cells = Json::array();
+    for (std::size_t p = 0; p < o.P.size(); ++p) cells.push_back(personCell(D, o, p, d, classes));
+    row["cells"] = cells;
+    rows.push_back(row);
+  }
+
+  Json view = Json::object();
+  view["present"] = o.present;
+  view["persons"] = o.P;
+  view["rows"] = rows;
+  view["banner"] = warnBannerView(D)["lines"];
+  if (o.present) {
+    const auto labels = allShiftLabels(D, o.labels);
+    view["kpis"] = kpis(D, o);
+    view["labels"] = labels;
+    view["stats"] = stats(o, labels);
+    Json checks = Json::array();
+    for (const auto& c : ruleChecks(D, rules, o)) checks.push_back({{"ok", c.ok}, {"title", c.title}, {"detail", c.detail}});
+    view["checks"] = checks;
+  }
+  view["detail"] = chosen >= 0 && chosen < n ? dayDetail(D, rules, last, static_cast<int>(chosen), cell) : Json();
+  return view;
+}
+
+}  // namespace tolvenry::report

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "api/api.h"
+#include "rules/rules.h"
+#include "solver/evaluate.h"
+#include "solver/generation.h"
+#include "solver/random.h"
+#include "solver/search.h"
+#include "solver_fixture.h"
+#include "solver_random_month.h"
+
+using tolvenry::Json;
+namespace solver = tolvenry::solver;
+using fixture::bareRules;
+using fixture::rule;
+
+namespace {
+
+Json seed() { return Json::parse(tolvenry::api::seedMonth()); }
+
+// Each person holds at most one slot per day.
+void expectOneSlotPerDay(const solver::SolverModel& M, const std::vector<int>& a, const std::string& what) {
+  std::set<std::pair<int, int>> seen;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] >= 0) EXPECT_TRUE(seen.insert({a[k], M.slots[k].d}).second) << what << " slot " << k;
+}
+
+}  // namespace
+
+TEST(Search, Mulberry32AndExpMatchTheirDefinitions) {
+  // Reference values from the published generator and from Math.exp.
+  solver::Mulberry32 r(1000 + 7919 * 3);
+  for (double want : {0.42197447037324309, 0.51710419356822968, 0.018291017739102244, 0.55343486904166639,
+                      0.24926844728179276})
+    EXPECT_EQ(r.next(), want);
+  solver::Mulberry32 r0(1000);
+  EXPECT_EQ(r0.next(), 0.79519490688107908);
+  const double xs[] = {-0.5, -3.7, -12.25, -100.3, -700};
+  const double want[] = {0.60653065971263342, 0.024723526470339388, 0.0000047851173921290096, 2.7559000653565682e-44,
+                         9.8596765437597708e-305};
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(solver::detExp(xs[i]) / want[i], 1.0, 4e-16) << xs[i];
+  EXPECT_EQ(solver::detExp(0), 1.0);
+  EXPECT_EQ(solver::detExp(-800), 0.0);
+}
+
+TEST(Search, SeedMonthIsDeterministicAndSound) {
+  const Json D = seed(), R = tolvenry::rules::defaultRules();
+  const auto a = solver::solve(D, R, {2, 3000});
+  const auto b = solver::solve(D, R, {2, 3000});
+  ASSERT_TRUE(a.best && b.best);
+  EXPECT_EQ(a.best->assign, b.best->assign);
+  EXPECT_EQ(a.best->eval.cost, b.best->eval.cost);
+  EXPECT_EQ(a.minPossibleUnfilled, 6);
+  EXPECT_GE(a.best->eval.unfilled, 6);
+  expectOneSlotPerDay(a.model, a.best->assign, "seed");
+  EXPECT_EQ(solver::evalAssign(a.best->assign, a.model, false).cost, a.best->eval.cost);
+  // More seeds never do worse than their first ones: the best seed wins.
+  const auto more = solver::solve(D, R, {3, 3000});
+  EXPECT_LE(more.best->eval.cost, a.best->eval.cost);
+}
+
+TEST(Search, UnstaffableSlotsAndEmptyMonths) {
+  // Day 1 asks for three early shifts of two persons; C may never work E.
+  Json D = fixture::month({"A", "B", "C"}, 4, {"L"});
+  D["demand"]["1"] = Json::array({"E", "E", "E", "L"});
+  D["elig"]["E"]["C"] = Json::array();
+  for (const char* c : {"L", "M", "S"}) D["elig"][c]["C"] = Json::array();
+  D["elig"]["E"]["C"] = Json::array();
+  const auto r = solver::solve(D, bareRules(), {2, 500});
+  ASSERT_TRUE(r.best);
+  EXPECT_EQ(r.minPossibleUnfilled, 2);  // four slots, two persons eligible that day
+  EXPECT_EQ(r.best->eval.unfilled, 2);
+  // A slot nobody may take stays unfilled through every stage.
+  D = fixture::month({"A"}, 3, {"E"});
+  D["elig"]["E"]["A"] = Json::array({0, 2});
+  const auto one = solver::solve(D, bareRules(), {1, 300});
+  EXPECT_EQ(one.best->assign, (std::vector<int>{0, -1, 0}));
+  // No slot at all: the empty assignment.
+  const auto none = solver::solve(fixture::month({"A"}, 3, {}), bareRules(), {2, 100});
+  ASSERT_TRUE(none.best);
+  EXPECT_TRUE(none.best->assign.empty());
+  EXPECT_EQ(none.best->eval.unfilled, 0);
+  // No seed: no best.
+  EXPECT_FALSE(solver::solve(D, bareRules(), {0, 100}).best);
+  EXPECT_FALSE(solver::solve(D, bareRules(), solver::readSolveOptions({{"seeds", -1}})).best);
+}
+
+TEST(Search, OptionsAndEffort) {
+  auto o = solver::readSolveOptions(Json());
+  EXPECT_EQ(o.seeds, 8);
+  EXPECT_EQ(o.iters, 60000);
+  o = solver::readSolveOptions({{"seeds", 0}, {"iters", "x"}});
+  EXPECT_EQ(o.seeds, 8);
+  EXPECT_EQ(o.iters, 60000);
+  o = solver::readSolveOptions({{"seeds", 2.5}, {"iters", 10}});
+  EXPECT_EQ(o.seeds, 3);
+  EXPECT_EQ(o.iters, 10);
+  Json R = tolvenry::rules::defaultRules();
+  EXPECT_EQ(solver::searchEffort(R).seeds, 8);
+  EXPECT_EQ(solver::searchEffort(R).iters, 35000);
+  for (auto& r : R["custom"]) r["enabled"] = false;
+  EXPECT_EQ(solver::searchEffort(R).seeds, 5);
+  EXPECT_EQ(solver::searchEffort(R).iters, 25000);
+  R["custom"].push_back(rule("longShiftStreak", Json::object()));
+  EXPECT_EQ(solver::searchEffort(R).iters, 35000);
+  EXPECT_EQ(solver::searchEffort(Json()).seeds, 5);
+}
+
+// Random months and rule sets, invariant-breaking ones included: the search never fails and
+// what it returns is sound.
+TEST(Search, PropertiesOverRandomMonths) {
+  std::mt19937 rng(20270101);
+  for (int i = 0; i < 300; ++i) {
+    auto c = fixture::randomCase(rng, i % 3 == 0);
+    const std::string what = "case " + std::to_string(i);
+    const auto r = solver::solve(c.data, c.rules, {1 + i % 2, 150});
+    ASSERT_TRUE(r.best) << what;
+    const auto& a = r.best->assign;
+    ASSERT_EQ(a.size(), r.model.slots.size()) << what;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      ASSERT_GE(a[k], -1) << what;
+      ASSERT_LT(a[k], r.model.n) << what;
+      if (a[k] >= 0) ASSERT_TRUE(r.model.eligible(a[k], r.model.slots[k].d, r.model.slots[k].shCode)) << what;
+    }
+    expectOneSlotPerDay(r.model, a, what);
+    EXPECT_GE(r.best->eval.unfilled, r.minPossibleUnfilled) << what;
+    const auto fresh = solver::evalAssign(a, r.model, true);
+    EXPECT_EQ(fresh.cost, r.best->eval.cost) << what;
+    EXPECT_EQ(fresh.customViolations.size(), r.best->eval.customViolations.size()) << what;
+    // The whole generation keeps working on the same records.
+    Json g = solver::generate(c.data, c.rules, {1, 50}, [] { return 0.0; });
+    EXPECT_TRUE(g["warnDates"].is_object()) << what;
+  }
+}
+
+TEST(Search, MonthsLongerThanSixtyFourDays) {
+  // Such a record breaks no checked rule; the evaluation then walks day by day.
+  const auto r = solver::solve(fixture::month({"A", "B", "C"}, 70, {"E", "L"}), tolvenry::rules::defaultRules(), {1, 2000});
+  ASSERT_TRUE(r.best);
+  EXPECT_EQ(r.best->eval.unfilled, 0);
+  EXPECT_EQ(r.best->eval.hard, 0);
+  EXPECT_EQ(solver::evalAssign(r.best->assign, r.model, false).cost, r.best->eval.cost);
+  expectOneSlotPerDay(r.model, r.best->assign, "long month");
+}
+
+// The incremental evaluation gives exactly the numbers of a full one after any sequence of
+// trials, kept or undone, and the day walk agrees with the word walk.
+TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
+  std::mt19937 rng(77);
+  for (int i = 0; i < 120; ++i) {
+    auto c = fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator fast(M), walk(M, false);
+    std::vector<int> start(S);
+    for (auto& p : start) p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+    fast.load(start);
+    walk.load(start);
+    ASSERT_EQ(fast.cost(), solver::evalAssign(start, M, false).cost);
+    for (int step = 0; step < 200; ++step) {
+      const int changes = 1 + step % 3;
+      for (int j = 0; j < changes; ++j) {
+        const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+        const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+        fast.set(k, p);
+        walk.set(k, p);
+      }
+      const double trial = fast.evaluate();
+      ASSERT_EQ(trial, walk.evaluate()) << "case " << i << " step " << step;
+      const auto full = solver::evalAssign(fast.assign(), M, false);
+      ASSERT_EQ(trial, full.cost) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.trialHard(), full.hard);
+      ASSERT_EQ(fast.trialUnfilled(), full.unfilled);
+      if (step % 2) {
+        fast.commit();
+        walk.commit();
+      } else {
+        fast.rollback();
+        walk.rollback();
+      }
+      ASSERT_EQ(fast.cost(), solver::evalAssign(fast.assign(), M, false).cost) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.assign(), walk.assign());
+    }
+  }
+}
