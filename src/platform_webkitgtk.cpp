@@ -80,36 +80,51 @@ void showError(Host* host, const std::string& text) {
                                         text.c_str());
   gtk_window_set_title(GTK_WINDOW(d), host->app->productName.c_str());
   gtk_dialog_add_button(GTK_DIALOG(d), "確定", GTK_RESPONSE_OK);
-  gtk_dialog_run(GTK_DIALOG(d));
-  gtk_widget_destroy(d);
+  g_signal_connect(d, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_window_present(GTK_WINDOW(d));
 }
 
 // alert, confirm and prompt as the system's own modal dialogs, titled with the product name
-// rather than the page's address.
+// rather than the page's address. Answered asynchronously, so the window's event loop (and
+// everything WebKit does through it) keeps running while the dialog is open.
+struct PendingDialog {
+  WebKitScriptDialog* dialog;
+  GtkWidget* entry;
+};
+
+void onScriptDialogResponse(GtkDialog* d, int response, gpointer data) {
+  auto* pending = static_cast<PendingDialog*>(data);
+  const bool ok = response == GTK_RESPONSE_OK;
+  const auto type = webkit_script_dialog_get_dialog_type(pending->dialog);
+  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    webkit_script_dialog_confirm_set_confirmed(pending->dialog, ok);
+  if (pending->entry && ok) webkit_script_dialog_prompt_set_text(pending->dialog, gtk_entry_get_text(GTK_ENTRY(pending->entry)));
+  webkit_script_dialog_close(pending->dialog);
+  webkit_script_dialog_unref(pending->dialog);
+  delete pending;
+  gtk_widget_destroy(GTK_WIDGET(d));
+}
+
 gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* host = static_cast<Host*>(data);
-  if (host->options.automation) return FALSE;  // WebDriver answers dialogs of its own
   const auto type = webkit_script_dialog_get_dialog_type(dialog);
-  GtkWidget* d = gtk_message_dialog_new(host->window, GTK_DIALOG_MODAL,
+  GtkWidget* d = gtk_message_dialog_new(host->window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                         type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
                                         GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
   gtk_window_set_title(GTK_WINDOW(d), host->app->productName.c_str());
-  GtkWidget* entry = nullptr;
+  auto* pending = new PendingDialog{webkit_script_dialog_ref(dialog), nullptr};
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(d), "取消", GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(d), "確定", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
-    entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
-    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d))), entry, FALSE, FALSE, 0);
-    gtk_widget_show(entry);
+    pending->entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(pending->entry), webkit_script_dialog_prompt_get_default_text(dialog));
+    gtk_entry_set_activates_default(GTK_ENTRY(pending->entry), TRUE);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d))), pending->entry, FALSE, FALSE, 0);
+    gtk_widget_show(pending->entry);
   }
-  const bool ok = gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_OK;
-  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-    webkit_script_dialog_confirm_set_confirmed(dialog, ok);
-  if (entry && ok) webkit_script_dialog_prompt_set_text(dialog, gtk_entry_get_text(GTK_ENTRY(entry)));
-  gtk_widget_destroy(d);
+  g_signal_connect(d, "response", G_CALLBACK(onScriptDialogResponse), pending);
+  gtk_window_present(GTK_WINDOW(d));
   return TRUE;
 }
 
@@ -121,13 +136,38 @@ void onDownloadFailed(WebKitDownload*, GError* error, gpointer data) {
 }
 
 // Every download asks where to save, starting in the downloads folder (then where the last file
-// went), and confirms before replacing a file.
+// went), and confirms before replacing a file. The download waits for the answer.
+struct PendingSave {
+  Host* host;
+  WebKitDownload* download;
+  GtkFileChooserNative* chooser;
+};
+
+void onSaveResponse(GtkNativeDialog*, int response, gpointer data) {
+  auto* pending = static_cast<PendingSave*>(data);
+  GtkFileChooser* fc = GTK_FILE_CHOOSER(pending->chooser);
+  if (response == GTK_RESPONSE_ACCEPT) {
+    gchar* uri = gtk_file_chooser_get_uri(fc);
+    gchar* dir = gtk_file_chooser_get_current_folder(fc);
+    if (dir) pending->host->lastSaveFolder = dir;
+    webkit_download_set_allow_overwrite(pending->download, TRUE);  // the chooser has confirmed it
+    webkit_download_set_destination(pending->download, uri);
+    g_free(dir);
+    g_free(uri);
+  } else {
+    webkit_download_cancel(pending->download);
+  }
+  g_object_unref(pending->download);
+  g_object_unref(pending->chooser);
+  delete pending;
+}
+
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* host = static_cast<Host*>(data);
-  if (host->options.automation) return FALSE;  // the downloads folder, without a dialog
   GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new("儲存檔案", host->window, GTK_FILE_CHOOSER_ACTION_SAVE, "儲存", "取消");
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
   std::string folder = host->lastSaveFolder;
   if (folder.empty()) {
@@ -136,19 +176,10 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   }
   gtk_file_chooser_set_current_folder(fc, folder.c_str());
   gtk_file_chooser_set_current_name(fc, suggested);
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-    gchar* uri = gtk_file_chooser_get_uri(fc);
-    gchar* dir = gtk_file_chooser_get_current_folder(fc);
-    if (dir) host->lastSaveFolder = dir;
-    webkit_download_set_allow_overwrite(download, TRUE);  // the chooser has confirmed it
-    webkit_download_set_destination(download, uri);
-    g_free(dir);
-    g_free(uri);
-  } else {
-    webkit_download_cancel(download);
-  }
-  g_object_unref(chooser);
-  return TRUE;
+  auto* pending = new PendingSave{host, WEBKIT_DOWNLOAD(g_object_ref(download)), chooser};
+  g_signal_connect(chooser, "response", G_CALLBACK(onSaveResponse), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  return TRUE;  // decided later, in onSaveResponse
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {

@@ -41,15 +41,9 @@ constexpr Served kServed[] = {
 }  // namespace
 
 TEST(WebFiles, EveryBuiltFileIsServedUnderItsKeyByteForByte) {
-  std::size_t built = 0;
   for (const auto& s : kServed) {
     SCOPED_TRACE(s.key);
-    if (!std::filesystem::exists(kWebDir / (s.key + 1))) {
-      // Not built (yet): not embedded either, so the request gets the page.
-      EXPECT_TRUE(serveWebFile(s.key).fallback);
-      continue;
-    }
-    ++built;
+    ASSERT_TRUE(std::filesystem::exists(kWebDir / (s.key + 1)));
     const WebResponse r = serveWebFile(s.key);
     EXPECT_EQ(r.status, 200);
     EXPECT_FALSE(r.fallback);
@@ -57,8 +51,7 @@ TEST(WebFiles, EveryBuiltFileIsServedUnderItsKeyByteForByte) {
     EXPECT_EQ(r.contentType, s.type);
     EXPECT_EQ(r.body, builtFile(s.key));
   }
-  EXPECT_EQ(embeddedFiles().size(), built);
-  EXPECT_GE(built, 5u);  // the page, the offline packaging and the icons are always built
+  EXPECT_EQ(embeddedFiles().size(), std::size(kServed));
 }
 
 TEST(WebFiles, StoredCompressedNotAsTheyStand) {

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, root, webDir } from './lib/browser.mjs';
@@ -13,11 +13,7 @@ const CACHE = 'scheduler-pwa-v1';
 const LIST = ['', 'index.html', 'manifest.json', 'icons/icon-192.png', 'icons/icon-512.png',
   'ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine', 'ocr/ocr-parser'];
 
-// The size the server answers for a path: the built file, or the page for what is not built.
-const servedSize = (path) => {
-  const file = join(webDir, path || 'index.html');
-  return statSync(existsSync(file) ? file : join(webDir, 'index.html')).size;
-};
+const servedSize = (path) => statSync(join(webDir, path || 'index.html')).size;
 
 async function startServer() {
   const proc = spawn(cli, ['serve', '--port', '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
@@ -82,10 +78,7 @@ test('the worker installs, caches the nine files, and the page keeps working wit
       };
     });
     assert.deepEqual(offline, { post: 'failed TypeError', neverFetched: 'failed TypeError', cachedGet: 'answered 200' });
-    // A script that is not built yet is answered with the page, which does not parse as a script.
-    const unbuilt = LIST.filter((p) => p && !existsSync(join(webDir, p))).length;
-    assert.equal(errors.filter((e) => !/Unexpected token '<'/.test(e.message)).length, 0);
-    assert.equal(errors.length, 2 * unbuilt);  // both loads: online and offline
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
     await server.stop().catch(() => {});

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   root, hostBinary, outDir, until, startXvfb, freshHome, x11, findWindow, geometry, startDriver,
@@ -84,7 +84,7 @@ test('the page inside the window gets each embedded file with its content type, 
     [p, r.status, r.headers.get('content-type'), (await r.arrayBuffer()).byteLength])))`, [[...SERVED, 'no/such-file']]);
   const page = statSync(join(webDir, 'index.html')).size;
   for (const [path, status, type, size] of answers) {
-    const built = existsSync(join(webDir, path)) ? statSync(join(webDir, path)).size : null;
+    const built = SERVED.includes(path) ? statSync(join(webDir, path)).size : null;
     const expectType = built === null || path.endsWith('.html') ? 'text/html; charset=utf-8'
       : path.endsWith('.json') ? 'application/json; charset=utf-8'
         : path.endsWith('.png') ? 'image/png' : 'text/javascript; charset=utf-8';

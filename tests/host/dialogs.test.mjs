@@ -1,0 +1,107 @@
+// What the page asks of the window beyond drawing: modal alert and confirm dialogs with the
+// product's title, saving a download from an object URL where the user chooses, and the print
+// dialog. Each dialog is found and answered from outside, as a person would, with xdotool.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { spawn } from 'node:child_process';
+import { hostBinary, until, startXvfb, freshHome, x11, startDriver } from './lib/desktop.mjs';
+
+let xvfb, driver, session, downloads, env;
+before(async () => {
+  xvfb = await startXvfb();
+  const home = freshHome('dialogs');
+  downloads = join(home.XDG_DATA_HOME, '..', 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  mkdirSync(home.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  env = { ...process.env, DISPLAY: xvfb.display, LANG: 'C.UTF-8', ...home };
+  delete env.WAYLAND_DISPLAY;
+  driver = await startDriver(env);
+  session = await driver.open();
+  await session.ready();
+});
+after(async () => {
+  await session?.close().catch(() => {});
+  driver?.stop();
+  xvfb?.stop();
+});
+
+// Visible windows and their titles, the main window included.
+function windows() {
+  let ids = [];
+  try {
+    ids = x11(xvfb.display, 'xdotool', ['search', '--onlyvisible', '--name', '.']).trim().split('\n').filter(Boolean);
+  } catch { /* none */ }
+  const named = ids.map((id) => {
+    try {
+      return { id, title: x11(xvfb.display, 'xdotool', ['getwindowname', id]).trim() };
+    } catch {
+      return null;  // gone between the search and the question
+    }
+  });
+  return named.filter(Boolean);
+}
+const dialogTitled = (title) => until(() => windows().find((w) => w.title === title), `a window titled "${title}"`);
+// Focus first, then a real key press (XTEST): there is no window manager to hand focus over.
+const press = (id, key) => {
+  x11(xvfb.display, 'xdotool', ['windowfocus', '--sync', id]);
+  x11(xvfb.display, 'xdotool', ['key', key]);
+};
+
+test('alert and confirm are modal dialogs titled "Tolvenry"; confirm reports the answer', async () => {
+  await session.run('setTimeout(() => { alert("已匯出 CSV"); window.__alerted = true; }, 0)');
+  let dialog = await until(() => windows().filter((w) => w.title === 'Tolvenry').length === 2 &&
+    windows().filter((w) => w.title === 'Tolvenry').at(-1), 'the alert');
+  // (No WebDriver call while a dialog is open: the driver refuses them, as the page is waiting.)
+  press(dialog.id, 'Return');
+  await until(() => session.run('return window.__alerted === true'), 'the page to go on after the alert');
+
+  for (const [key, answer] of [['Return', true], ['Escape', false]]) {
+    await session.run('window.__answer = undefined; setTimeout(() => { window.__answer = confirm("切換月份？"); }, 0)');
+    dialog = await until(() => windows().filter((w) => w.title === 'Tolvenry').length === 2 &&
+      windows().filter((w) => w.title === 'Tolvenry').at(-1), 'the confirmation');
+    press(dialog.id, key);
+    assert.equal(await until(() => session.run('return window.__answer === undefined ? null : String(window.__answer)'),
+      'the answer'), String(answer));
+  }
+});
+
+test('a download from an object URL is saved where the save dialog points, under its Chinese name', async () => {
+  const name = '排班資料_116年1月.json';
+  const text = JSON.stringify({ persons: ['Vessa', '阿明'] });
+  await session.run(`const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([arguments[1]], { type: 'application/json' }));
+    a.download = arguments[0];
+    document.body.appendChild(a); a.click(); a.remove();`, [name, text]);
+  const dialog = await dialogTitled('儲存檔案');
+  press(dialog.id, 'Return');  // the suggested name in the downloads folder
+  const saved = join(downloads, name);
+  await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, 'the saved file');
+});
+
+test('the print button opens the print dialog', async () => {
+  // WebKit keeps window.print() from a page under WebDriver's control, so the button is found
+  // under WebDriver and then clicked in a plain run of the program, as a user starts it.
+  const box = await session.run(`const r = document.getElementById('btnPrint').getBoundingClientRect();
+    return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]`);
+  await session.close();
+  session = undefined;
+  await until(() => windows().length === 0, 'the driven window to close');
+
+  const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
+  try {
+    const [main] = await until(() => windows().length === 1 && windows(), 'the window');
+    // Clicked until start-up has bound the button and the dialog shows.
+    const dialog = await until(() => {
+      x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
+      return windows().find((w) => w.id !== main.id);
+    }, 'the print dialog');
+    assert.notEqual(dialog.title, 'Tolvenry');
+    press(dialog.id, 'Escape');
+    await until(() => windows().length === 1, 'the print dialog to close');
+  } finally {
+    plain.kill();
+  }
+});
