@@ -58,9 +58,11 @@ serve: setup
 install: native
 	@cmake --install $(NATIVE) --prefix $(PREFIX)
 
+# Native benchmarks, then a generation and the page load in Chromium (the page's WebAssembly core).
 bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/browser-generate.mjs
 	@node bench/page-load.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for

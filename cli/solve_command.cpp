@@ -1,6 +1,7 @@
 // solve: month + rules -> rota, as a readable grid, one JSON object or CSV.
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "api/api.h"
 #include "cli/command.h"
@@ -9,7 +10,7 @@ namespace tolvenry::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--format text|json|csv]";
+    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] [--format text|json|csv]";
 
 // Columns a text takes in a terminal: East Asian wide characters take two.
 std::size_t displayWidth(const std::string& s) {
@@ -102,6 +103,7 @@ int run(const Args& argsIn) {
   auto rulesFile = takeOption(args, "--rules");
   auto seeds = takeOption(args, "--seeds");
   auto iters = takeOption(args, "--iters");
+  auto threads = takeOption(args, "--threads");
   std::string format = takeOption(args, "--format").value_or("text");
   if (!args.empty() || (format != "text" && format != "json" && format != "csv")) {
     std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
@@ -149,6 +151,14 @@ int run(const Args& argsIn) {
     if (!n) return kBadInput;
     (*effort)["iters"] = *n;
   }
+  // Seeds run side by side (the rota is the same as on one thread).
+  long long threadCount = std::max(1u, std::thread::hardware_concurrency());
+  if (threads) {
+    auto n = positive("--threads", *threads);
+    if (!n) return kBadInput;
+    threadCount = *n;
+  }
+  (*effort)["threads"] = std::min(threadCount, 64LL);
   auto out = facadeResult(api::solve(D->dump(), rules->dump(), effort->dump()));
   if (!out) return kBadInput;
   const Json& last = (*out)["last"];

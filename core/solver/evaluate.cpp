@@ -383,23 +383,26 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
 }
 
 double Evaluator::combine(double& hardOut) {
-  double hard = 0, soft = 0, sum = 0, hi = 0, lo = 0;
+  double hard = 0, soft = 0, sum = 0, spread = 0, sumSq = 0;
   int vessaE = 0;
+  const Terms* t = terms_.data();
   for (int p = 0; p < n_; ++p) {
-    const Terms& t = terms_[p];
-    hard += t.hard;
-    soft += t.soft;
-    vessaE += t.vessaE;
-    sum += t.total;
-    hi = p == 0 ? t.total : std::max(hi, t.total);
-    lo = p == 0 ? t.total : std::min(lo, t.total);
+    hard += t[p].hard;
+    soft += t[p].soft;
+    vessaE += t[p].vessaE;
   }
-  double spread = 0, sumSq = 0;
   if (M_.rules.balance && n_ > 0) {
+    double hi = t[0].total, lo = t[0].total;
+    for (int p = 0; p < n_; ++p) {
+      const double x = t[p].total;
+      sum += x;
+      hi = x > hi ? x : hi;
+      lo = x < lo ? x : lo;
+    }
     spread = hi - lo;
     const double mean = sum / n_;
     for (int p = 0; p < n_; ++p) {
-      const double dev = terms_[p].total - mean;
+      const double dev = t[p].total - mean;
       sumSq += dev * dev;
     }
   }

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#ifndef __EMSCRIPTEN__
+#include <atomic>
+#include <exception>
+#include <thread>
+#endif
 
 #include "solver/random.h"
 
@@ -21,6 +26,7 @@ SolveOptions readSolveOptions(const Json& opt) {
   };
   o.seeds = static_cast<int>(count("seeds", 8, 1e6));
   o.iters = static_cast<long long>(count("iters", 60000, 1e12));
+  o.threads = std::max(1, static_cast<int>(count("threads", 1, 64)));
   return o;
 }
 
@@ -356,13 +362,43 @@ class Search {
 SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
   SolveResult out;
   out.model = buildModel(D, rules);
-  Search search(out.model);
-  out.minPossibleUnfilled = search.minUnfilled();
-  for (int s = 0; s < opt.seeds; ++s) {
-    ScoredAssignment r = search.runSeed(s, opt.iters);
-    if (!out.best || r.eval.cost < out.best->eval.cost) out.best = std::move(r);
+  out.minPossibleUnfilled = minPossibleUnfilled(out.model);
+  const int seeds = std::max(0, opt.seeds);
+  std::vector<ScoredAssignment> perSeed(seeds);
+  int threads = std::min(std::max(1, opt.threads), std::max(1, seeds));
+#ifdef __EMSCRIPTEN__
+  threads = 1;
+#endif
+  if (threads == 1) {
+    Search search(out.model);
+    for (int s = 0; s < seeds; ++s) perSeed[s] = search.runSeed(s, opt.iters);
+    out.evaluations = search.evaluations();
   }
-  out.evaluations = search.evaluations();
+#ifndef __EMSCRIPTEN__
+  else {
+    std::atomic<int> next{0};
+    std::vector<long long> counts(threads, 0);
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        try {
+          Search search(out.model);
+          for (int s = next++; s < seeds; s = next++) perSeed[s] = search.runSeed(s, opt.iters);
+          counts[t] = search.evaluations();
+        } catch (...) {
+          failures[t] = std::current_exception();
+          next = seeds;
+        }
+      });
+    for (auto& th : pool) th.join();
+    for (const auto& f : failures)
+      if (f) std::rethrow_exception(f);
+    for (long long c : counts) out.evaluations += c;
+  }
+#endif
+  for (int s = 0; s < seeds; ++s)
+    if (!out.best || perSeed[s].eval.cost < out.best->eval.cost) out.best = std::move(perSeed[s]);
   return out;
 }
 

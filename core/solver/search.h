@@ -21,10 +21,13 @@ namespace tolvenry::solver {
 struct SolveOptions {
   int seeds = 8;
   long long iters = 60000;
+  // Seeds run side by side on this many threads (native builds only). The result is the same
+  // as with one: every seed is independent and the best is chosen in seed order.
+  int threads = 1;
 };
 
-// Options read from a record {"seeds", "iters"}: absent, 0 or unreadable take the defaults
-// (8 and 60000); counts are taken as the number of whole runs they allow.
+// Options read from a record {"seeds", "iters", "threads"}: absent, 0 or unreadable take the
+// defaults (8, 60000 and 1); counts are taken as the number of whole runs they allow.
 SolveOptions readSolveOptions(const Json& opt);
 
 struct ScoredAssignment {

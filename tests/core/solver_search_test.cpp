@@ -63,6 +63,21 @@ TEST(Search, SeedMonthIsDeterministicAndSound) {
   EXPECT_LE(more.best->eval.cost, a.best->eval.cost);
 }
 
+TEST(Search, SeedsOnSeveralThreadsGiveTheSequentialResult) {
+  std::mt19937 rng(4242);
+  for (int i = 0; i < 12; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 2 == 0);
+    const auto one = solver::solve(c.data, c.rules, {5, 800, 1});
+    for (int threads : {2, 5, 9}) {
+      const auto many = solver::solve(c.data, c.rules, {5, 800, threads});
+      ASSERT_TRUE(one.best && many.best);
+      EXPECT_EQ(many.best->assign, one.best->assign) << i << " threads " << threads;
+      EXPECT_EQ(many.best->eval.cost, one.best->eval.cost);
+      EXPECT_EQ(many.evaluations, one.evaluations);
+    }
+  }
+}
+
 TEST(Search, UnstaffableSlotsAndEmptyMonths) {
   // Day 1 asks for three early shifts of two persons; C may never work E.
   Json D = fixture::month({"A", "B", "C"}, 4, {"L"});
