@@ -36,7 +36,7 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-test('the worker installs, caches the nine files, and the page keeps working with the network gone', { timeout: 90000 }, async () => {
+test('the worker installs, caches the nine files, and the page, the stored month and a generation work with the network gone', { timeout: 90000 }, async () => {
   const server = await startServer();
   const context = await browser.newContext({ viewport: { width: 1240, height: 860 } });
   try {
@@ -60,14 +60,28 @@ test('the worker installs, caches the nine files, and the page keeps working wit
     // Requests other than GET are the browser's own: the server's answer comes through.
     assert.equal(await page.evaluate(() => fetch('index.html', { method: 'POST', body: 'x' }).then((r) => r.status)), 405);
 
-    await page.evaluate(() => localStorage.setItem('tolvenry-offline-test', 'kept'));
+    // The stored month, told apart from the seed by its shop.
+    await page.evaluate(() => {
+      const month = JSON.parse(document.getElementById('data').textContent);
+      localStorage.setItem('scheduler_data_v2', JSON.stringify({ ...month, shop: '離線分店' }));
+    });
     await server.stop();
 
     await page.reload();
     await ready(page);
-    assert.equal(await page.textContent('#hdrShop'), '· Quorrin');
-    assert.equal(await page.evaluate(() => localStorage.getItem('tolvenry-offline-test')), 'kept');
+    assert.equal(await page.textContent('#hdrShop'), '· 離線分店');
     assert.equal(await page.isHidden('#startError'), true);
+    assert.equal(await page.locator('#schedTable tbody tr').count(), 31);
+
+    // A generation on request, still without a network.
+    await page.evaluate(() => {
+      document.getElementById('schedTable').replaceChildren();
+      document.getElementById('genTime').textContent = '';
+    });
+    await page.click('#btnGenTop');
+    await page.waitForFunction(() => document.getElementById('genTime').textContent !== '');
+    assert.equal(await page.locator('#schedTable tbody tr').count(), 31);
+    assert.ok(await page.locator('#schedTable span.cell').count() >= 60);
 
     const offline = await page.evaluate(async () => {
       const outcome = (p) => p.then((r) => 'answered ' + r.status, (e) => 'failed ' + e.name);

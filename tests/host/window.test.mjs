@@ -42,7 +42,7 @@ async function stopRunning({ closedByPage = false } = {}) {
   await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the window to close');
 }
 
-test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month', async () => {
+test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month with its rota', async () => {
   const s = await running();
   const windows = findWindow(xvfb.display, 'Tolvenry');
   assert.equal(windows.length, 1);
@@ -50,10 +50,16 @@ test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month
 
   const page = await s.run(`return {
     url: location.href, title: document.title, shop: document.getElementById('hdrShop').textContent,
-    secure: isSecureContext, charset: document.characterSet, error: document.getElementById('startError').hidden }`);
+    secure: isSecureContext, charset: document.characterSet, error: document.getElementById('startError').hidden,
+    days: document.querySelectorAll('#schedTable tbody tr').length,
+    persons: [...document.querySelectorAll('#schedTable th.h-person')].map((th) => th.textContent),
+    cells: document.querySelectorAll('#schedTable span.cell').length }`);
+  const seed = JSON.parse(readFileSync(join(root, 'core', 'month', 'seed-month.json'), 'utf8'));
+  assert.ok(page.cells >= 60, `a drawn rota (${page.cells} cells)`);
+  delete page.cells;
   assert.deepEqual(page, {
     url: 'tolvenry://localhost/index.html', title: 'Tolvenry · Quorrin 116年1月', shop: '· Quorrin',
-    secure: true, charset: 'UTF-8', error: true,
+    secure: true, charset: 'UTF-8', error: true, days: seed.dates.length, persons: seed.persons,
   });
 
   // A picture of the window as it stands on the screen, for a person to look at, taken once the
