@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -150,6 +151,10 @@ int serve(const Args& argsIn) {
       std::cerr << "accept: " << std::strerror(errno) << "\n";
       return 1;
     }
+    // A client that stops talking gives up its connection instead of holding a thread forever.
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     std::thread([fd] {
       handle(fd);
       ::close(fd);

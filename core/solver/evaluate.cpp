@@ -415,40 +415,36 @@ double Evaluator::combine(double& hardOut) {
          0.5 * sumSq + 25.0 * vessaE;
 }
 
-void Evaluator::refreshCell(int p, int d) {
-  std::int8_t code = -1;
-  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
-    if (assign_[daySlot_[i]] == p) code = static_cast<std::int8_t>(slotCode_[daySlot_[i]]);
-  std::int8_t& cell = grid_[static_cast<std::size_t>(p) * DAYS_ + d];
-  if (cell == code) return;
-  cellLog_.push_back({p, d, cell});
-  if (words_) {
-    const std::uint64_t bit = std::uint64_t{1} << d;
-    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
-    if (cell >= 0) {
-      bits_[p * 4 + cell] &= ~bit;
-      liveTotal_[p] -= h[cell];
-    }
-    if (code >= 0) {
-      bits_[p * 4 + code] |= bit;
-      liveTotal_[p] += h[code];
-    }
-  }
-  cell = code;
-}
-
-void Evaluator::touch(int p) {
+[[gnu::always_inline]] inline void Evaluator::touch(int p) {
   if (p < 0) return;
   if (!dirty_[p]) {
     dirty_[p] = 1;
-    Saved s;
-    s.p = p;
-    s.terms = terms_[p];
-    s.total = liveTotal_[p];
-    for (int c = 0; c < 4; ++c) s.bits[c] = bits_[p * 4 + c];
-    saved_.push_back(s);
+    saved_.push_back({p, terms_[p]});
   }
   fresh_[p] = 0;
+}
+
+[[gnu::always_inline]] inline void Evaluator::flipCell(int p, int d, int from, int to) {
+  const std::uint64_t bit = std::uint64_t{1} << d;
+  const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+  if (from >= 0) {
+    bits_[p * 4 + from] &= ~bit;
+    liveTotal_[p] -= h[from];
+  }
+  if (to >= 0) {
+    bits_[p * 4 + to] |= bit;
+    liveTotal_[p] += h[to];
+  }
+}
+
+// Writes the code person p works on day d (the last of that day's slots p holds) into the
+// grid, the bit words and the running total, logging the change for rollback.
+[[gnu::always_inline]] inline void Evaluator::writeCell(int p, int d, int code) {
+  std::int8_t& cell = grid_[static_cast<std::size_t>(p) * DAYS_ + d];
+  if (cell == code) return;
+  cellLog_.push_back({p, d, cell, static_cast<std::int8_t>(code)});
+  if (words_) flipCell(p, d, cell, code);
+  cell = static_cast<std::int8_t>(code);
 }
 
 void Evaluator::clearTrial() {
@@ -506,9 +502,16 @@ void Evaluator::set(int k, int p) {
     ++unfilled_;
     unfilledCore_ += slotCore_[k];
   }
+  // One pass over the day's slots finds what both persons now work that day.
   const int d = slotDay_[k];
-  if (old >= 0) refreshCell(old, d);
-  if (p >= 0) refreshCell(p, d);
+  int codeOld = -1, codeNew = -1;
+  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i) {
+    const int o = daySlot_[i], q = assign_[o];
+    if (q == old) codeOld = slotCode_[o];
+    if (q == p) codeNew = slotCode_[o];
+  }
+  if (old >= 0) writeCell(old, d, codeOld);
+  if (p >= 0) writeCell(p, d, codeNew);
 }
 
 double Evaluator::evaluate() {
@@ -546,13 +549,13 @@ void Evaluator::rollback() {
       unfilledCore_ += slotCore_[k];
     }
   }
-  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it)
+  // Undoing each cell change restores the words and, exactly, the running totals (their
+  // sums are exact whenever they are read).
+  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it) {
     grid_[static_cast<std::size_t>(it->p) * DAYS_ + it->d] = it->old;
-  for (const auto& s : saved_) {
-    terms_[s.p] = s.terms;
-    liveTotal_[s.p] = s.total;
-    for (int c = 0; c < 4; ++c) bits_[s.p * 4 + c] = s.bits[c];
+    if (words_) flipCell(it->p, it->d, it->now, it->old);
   }
+  for (const auto& s : saved_) terms_[s.p] = s.terms;
   clearTrial();
   tCost_ = cost_;
   tHard_ = hard_;

@@ -102,7 +102,8 @@ class Evaluator {
   Terms personTermsWords(int p) const;
   Terms personTermsWordsPopcnt(int p) const;
   Terms personTermsWalk(int p) const;
-  void refreshCell(int p, int d);
+  void writeCell(int p, int d, int code);
+  void flipCell(int p, int d, int from, int to);
   void clearTrial();
   double combine(double& hardOut);
   void touch(int p);
@@ -134,12 +135,10 @@ class Evaluator {
   struct Saved {
     int p;
     Terms terms;
-    double total;
-    std::uint64_t bits[4];
   };
   struct CellChange {
     int p, d;
-    std::int8_t old;
+    std::int8_t old, now;
   };
   std::vector<Terms> terms_;
   std::vector<std::uint8_t> dirty_, fresh_;

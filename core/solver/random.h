@@ -22,8 +22,9 @@ class Mulberry32 {
     t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
     return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
   }
-  // A random choice among m items: the index floor(draw * m).
-  int pick(int m) { return static_cast<int>(std::floor(next() * m)); }
+  // A random choice among m items: the index floor(draw * m) (the product is never negative,
+  // so truncation is the floor).
+  int pick(int m) { return static_cast<int>(next() * m); }
 
  private:
   std::uint32_t state_;

@@ -3,6 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
@@ -97,6 +98,23 @@ test('the page inside the window gets each embedded file with its content type, 
     assert.deepEqual([path, status, type, size], [path, 200, expectType, built ?? page]);
   }
   assert.match(driver.stderr(), /not embedded, answered with \/index\.html: \/no\/such-file/);
+});
+
+test('a web address never replaces the page in the window', async () => {
+  const s = await running();
+  let hits = 0;
+  const web = createServer((req, res) => { hits++; res.end('<title>elsewhere</title>'); });
+  await new Promise((ok) => web.listen(0, '127.0.0.1', ok));
+  try {
+    // Web links go to the user's browser (none is set up here), never into the window.
+    await s.run('window.__stillHere = true; location.href = arguments[0]', [`http://127.0.0.1:${web.address().port}/`]);
+    await new Promise((ok) => setTimeout(ok, 700));
+    assert.deepEqual(await s.run('return [location.href, window.__stillHere === true]'),
+      ['tolvenry://localhost/index.html', true]);
+    assert.equal(hits, 0);
+  } finally {
+    web.close();
+  }
 });
 
 test('local storage written by the page is still there after the program is closed and started again', async () => {
