@@ -25,10 +25,24 @@ int runAtLeast(double v) {
 
 // The days of x that end a run of at least `need` days of x.
 inline std::uint64_t runsOf(std::uint64_t x, int need) {
-  if (need > 64) return 0;
   std::uint64_t m = x;
-  for (int i = 1; i < need; ++i) m &= x << i;
-  return m;
+  switch (need) {  // the short runs the rules ask for, unrolled
+    default:
+      if (need < 0) return m;
+      if (need > 64) return 0;
+      for (int i = 8; i < need; ++i) m &= x << i;
+      [[fallthrough]];
+    case 8: m &= x << 7; [[fallthrough]];
+    case 7: m &= x << 6; [[fallthrough]];
+    case 6: m &= x << 5; [[fallthrough]];
+    case 5: m &= x << 4; [[fallthrough]];
+    case 4: m &= x << 3; [[fallthrough]];
+    case 3: m &= x << 2; [[fallthrough]];
+    case 2: m &= x << 1; [[fallthrough]];
+    case 1:
+    case 0:
+      return m;
+  }
 }
 
 // Counting bits: with the instruction where the target has it, else bit-parallel (the generic
