@@ -11,12 +11,6 @@ namespace tolvenry::api {
 
 namespace {
 
-Json monthArg(const std::string& text) {
-  Json D = parseArg(text);
-  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
-  return D;
-}
-
 // A whole number given as a JSON number or numeric text.
 long long integerArg(const std::string& text, const char* what) {
   double v = js::toNumber(parseArg(text));

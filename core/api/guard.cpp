@@ -1,5 +1,7 @@
 #include "api/guard.h"
 
+#include "month/month.h"
+
 namespace tolvenry::api {
 
 Json parseArg(std::string_view text) {
@@ -8,6 +10,18 @@ Json parseArg(std::string_view text) {
   } catch (const Json::parse_error& e) {
     throw UserError(std::string("JSON 格式錯誤：") + e.what());
   }
+}
+
+Json monthArg(std::string_view text) {
+  Json D = parseArg(text);
+  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return D;
+}
+
+Json checkedMonthArg(std::string_view text) {
+  Json D = parseArg(text);
+  if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return month::normalizeData(D);
 }
 
 }  // namespace tolvenry::api

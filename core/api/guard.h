@@ -26,6 +26,11 @@ inline std::string errorRecord(std::string_view message) {
 // Parses one JSON argument; a malformed text becomes "JSON 格式錯誤：" and the parser's message.
 Json parseArg(std::string_view text);
 
+// A month record argument: a JSON object; anything else is refused with the format message.
+Json monthArg(std::string_view text);
+// A month record as the engine reads it: the required keys checked, then normalised.
+Json checkedMonthArg(std::string_view text);
+
 // Runs f (returning Json) and serialises its result, turning every exception into an error record.
 template <class F>
 std::string guarded(F&& f) {

@@ -14,13 +14,6 @@ namespace tolvenry::api {
 
 namespace {
 
-// A month record as the engine reads it: checked for the required keys, then normalised.
-Json monthArg(const std::string& text) {
-  Json D = parseArg(text);
-  if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
-  return month::normalizeData(D);
-}
-
 double steadyMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -32,7 +25,7 @@ Json effortJson(const solver::SolveOptions& o) { return {{"seeds", o.seeds}, {"i
 
 std::string generate(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = monthArg(data);
+    Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     return solver::generate(D, rules, solver::searchEffort(rules), steadyMs);
   });
@@ -40,7 +33,7 @@ std::string generate(const std::string& data, const std::string& rulesText) {
 
 std::string solve(const std::string& data, const std::string& rulesText, const std::string& options) {
   return guarded([&] {
-    Json D = monthArg(data);
+    Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
@@ -55,7 +48,7 @@ std::string searchEffort(const std::string& rulesText) {
 
 std::string evaluate(const std::string& data, const std::string& rulesText, const std::string& assignText) {
   return guarded([&] {
-    Json D = monthArg(data);
+    Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     Json a = parseArg(assignText);
     if (!a.is_array()) throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）");
@@ -72,13 +65,13 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
 }
 
 std::string computeWarnMap(const std::string& data, const std::string& rulesText) {
-  return guarded([&] { return solver::computeWarnMap(monthArg(data), parseArg(rulesText)); });
+  return guarded([&] { return solver::computeWarnMap(checkedMonthArg(data), parseArg(rulesText)); });
 }
 
 std::string dataCell(const std::string& data, const std::string& rulesText, const std::string& personName,
                      const std::string& dayIndex) {
   return guarded([&] {
-    Json D = monthArg(data);
+    Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     Json name = parseArg(personName);
     std::int64_t d;

@@ -12,12 +12,6 @@ namespace tolvenry::api {
 
 namespace {
 
-Json monthArg(const std::string& text) {
-  Json D = parseArg(text);
-  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
-  return D;
-}
-
 std::int64_t nowOf(const std::string& clock) {
   double now = js::numberAt(parseArg(clock), "nowMs");
   return std::isfinite(now) ? static_cast<std::int64_t>(now) : 0;

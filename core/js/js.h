@@ -64,6 +64,9 @@ std::string trim(std::string_view s);
 // NaN when there are none (so "3.7" gives 3 and "" gives NaN).
 double parseInt10(std::string_view s);
 
+// Array.prototype.join over texts.
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
 // UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
 std::size_t utf16Length(std::string_view s);
 

@@ -35,15 +35,6 @@ std::vector<std::string> warnMessages(const Json& D, const std::string& dateKey)
   return out;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 std::string cutoffDateOf(const Json& rules) {
   return js::absent(rules, "cutoffDate") ? "1/25" : js::textAt(rules, "cutoffDate");
 }

@@ -19,7 +19,7 @@ Mark restMark(const Json& D, const std::string& name, int d);
 // The warning messages of a date key in the month's warn map (empty when none).
 std::vector<std::string> warnMessages(const Json& D, const std::string& dateKey);
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep);
+using js::join;
 
 // The cutoff date of the support rule: the rules' `cutoffDate`, "1/25" when empty.
 std::string cutoffDateOf(const Json& rules);

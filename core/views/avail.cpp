@@ -16,14 +16,7 @@ std::vector<int> daysOf(const Json& D, const char* field, const std::string& per
   return month::indexList(js::at(js::objectAt(D, field), person));
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
+using js::join;
 
 // The stored demand of day d as texts (a list that is not one reads as empty).
 std::vector<std::string> storedDemand(const Json& D, int d) {

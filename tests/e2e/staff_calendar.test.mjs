@@ -138,9 +138,9 @@ test('the staff tab on the seed month', async () => {
     assert.deepEqual(await weekRow(page, 1, '二'), { E: true, M: true, L: false, S: false });
     assert.deepEqual(await weekRow(page, 2, '五'), { E: true, M: true, L: true, S: true });
     // Oskel's inferred special dates, in order.
-    assert.equal(await page.locator('.spec-box').count(), 6);
-    assert.deepEqual(await marked(page, '[data-spec-box="1"]', 'on-spec'), ['1/20', '1/21']);
-    assert.equal(await text(page, '[data-spec-box="0"] b'), '特殊 #1');
+    assert.equal(await page.locator('.special-box').count(), 6);
+    assert.deepEqual(await marked(page, '[data-special-box="1"]', 'on-spec'), ['1/20', '1/21']);
+    assert.equal(await text(page, '[data-special-box="0"] b'), '特殊 #1');
     // Vessa: rest and black-rest days as the lists say.
     await page.click('.staff-pill[data-person="Vessa"]');
     assert.equal(await text(page, '#stRestSec .note'), '已選 5 天：1/1、1/20、1/21、1/22、1/25');
@@ -234,7 +234,7 @@ test('special dates: add, shifts, days, quick buttons, delete', async () => {
     assert.equal(await text(page, '#stSpecSec .note'),
       '目前沒有特殊日期規則（按右上角「＋ 新增特殊日期」可指定特定日期只上支援早或其他班別）。');
     await page.click('#btnAddSpec');
-    const box = '[data-spec-box="0"]';
+    const box = '[data-special-box="0"]';
     const checks = () => page.$$eval(`${box} input`, (xs) => xs.filter((x) => x.checked).map((x) => x.dataset.code));
     assert.equal(await text(page, `${box} b`), '特殊 #1');
     assert.deepEqual(await page.$$eval(`${box} label`, (ls) => ls.map((l) => l.textContent)), ['早', '晚', '支援早', '支援晚']);
@@ -246,14 +246,14 @@ test('special dates: add, shifts, days, quick buttons, delete', async () => {
     assert.deepEqual(await checks(), ['M', 'S']);
     await page.check(`${box} input[data-code="E"]`);
     await page.click('#btnAddSpec');
-    assert.equal(await page.locator('.spec-box').count(), 2);
+    assert.equal(await page.locator('.special-box').count(), 2);
     assert.deepEqual(await checks(), ['E', 'M', 'S']);
     await page.click(`${box} button:has-text("只晚")`);
     assert.deepEqual(await checks(), ['L', 'S']);
-    await page.click('[data-spec-del="0"]');
-    assert.equal(await page.locator('.spec-box').count(), 1);
+    await page.click('[data-special-del="0"]');
+    assert.equal(await page.locator('.special-box').count(), 1);
     assert.deepEqual(await checks(), ['M']);  // the second one moved up
-    await page.click('[data-spec-del="0"]');
+    await page.click('[data-special-del="0"]');
     assert.match(await text(page, '#stSpecSec'), /目前沒有特殊日期規則/);
   });
 });
@@ -308,8 +308,8 @@ test('every staff-tab change is stored at once and survives a reload', async () 
     await page.check('.wk-box:nth-child(2) input[data-wd="六"][data-code="E"]');
     await page.click('.wk-box:nth-child(1) button[data-wd="日"]:has-text("只早")');
     await page.click('#btnAddSpec');
-    await page.click(dayBtn('[data-spec-box="0"] .cal-grid', '1/9'));
-    await page.check('[data-spec-box="0"] input[data-code="L"]');
+    await page.click(dayBtn('[data-special-box="0"] .cal-grid', '1/9'));
+    await page.check('[data-special-box="0"] input[data-code="L"]');
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('scheduler_data_v2')));
     assert.equal(stored.splitName, '春假');
     assert.deepEqual(stored.staffRules.Quelby.specials[0].shifts, ['L', 'M']);
@@ -324,8 +324,8 @@ test('every staff-tab change is stored at once and survives a reload', async () 
     assert.deepEqual(await marked(page, sec('stBlackSec'), 'on-black'), ['1/8']);
     assert.equal((await weekRow(page, 2, '六')).E, true);
     assert.deepEqual(await weekRow(page, 1, '日'), { E: true, M: true, L: false, S: false });
-    assert.deepEqual(await marked(page, '[data-spec-box="0"]', 'on-spec'), ['1/9']);
-    assert.deepEqual(await page.$$eval('[data-spec-box="0"] input:checked', (xs) => xs.map((x) => x.dataset.code)), ['L', 'M']);
+    assert.deepEqual(await marked(page, '[data-special-box="0"]', 'on-spec'), ['1/9']);
+    assert.deepEqual(await page.$$eval('[data-special-box="0"] input:checked', (xs) => xs.map((x) => x.dataset.code)), ['L', 'M']);
 
     // Applied lists and a switched month are stored too.
     await page.click('#btnApplyStaffOne');
@@ -352,7 +352,7 @@ test('applying a rule regenerates the rota from the rewritten lists', async () =
     for (const table of [1, 2])
       for (const wd of ['一', '二', '三', '四', '五', '六', '日'])
         await page.click(`.wk-box:nth-child(${table}) button[data-wd="${wd}"]:text-is("X")`);
-    while (await page.locator('[data-spec-del]').count()) await page.click('[data-spec-del="0"]');
+    while (await page.locator('[data-special-del]').count()) await page.click('[data-special-del="0"]');
     await page.click('#btnApplyStaffOne');
     assert.equal(await page.getAttribute('#panel-sched', 'class'), 'panel active');
     assert.deepEqual([...new Set(await oskel())], ['X']);

@@ -64,12 +64,12 @@ export function renderStaffWeekTable(secKey, title, wkObj, sampleDay, labels = v
 function specialBox(sp, i, ed, days) {
   const shifts = new Set(sp.shifts || []);
   const boxes = ed.codes.map((c) =>
-    `<label><input type="checkbox" data-spec="${i}" data-code="${esc(c.code)}"${shifts.has(c.code) ? ' checked' : ''}>${esc(c.label)}</label>`).join('');
+    `<label><input type="checkbox" data-special="${i}" data-code="${esc(c.code)}"${shifts.has(c.code) ? ' checked' : ''}>${esc(c.label)}</label>`).join('');
   const quick = view.specialQuick.map((q, qi) =>
-    `<button type="button" class="wk-qbtn" data-spec="${i}" data-q="${qi}">${esc(q.text)}</button>`).join('');
-  return `<div class="spec-box" data-spec-box="${i}"><div class="spec-head"><b>特殊 #${i + 1}</b>${boxes}${quick}` +
-    `<span class="st-right"><button type="button" class="btn-danger" data-spec-del="${i}">刪除</button></span></div>` +
-    dayGrid(days, sp.days, 'on-spec', `data-spec-day="${i}"`) + '</div>';
+    `<button type="button" class="wk-qbtn" data-special="${i}" data-q="${qi}">${esc(q.text)}</button>`).join('');
+  return `<div class="special-box" data-special-box="${i}"><div class="special-head"><b>特殊 #${i + 1}</b>${boxes}${quick}` +
+    `<span class="st-right"><button type="button" class="btn-danger" data-special-del="${i}">刪除</button></span></div>` +
+    dayGrid(days, sp.days, 'on-spec', `data-special-day="${i}"`) + '</div>';
 }
 
 export function renderStaffEditor(v = freshView()) {
@@ -130,9 +130,9 @@ function onEditorClick(e) {
   else if (b.id === 'btnAddSpec') personEdit({ op: 'addSpecial' }, 'editor');
   else if ('rest' in d) personEdit({ op: 'toggleRest', day: Number(d.day) }, 'editor');
   else if ('black' in d) personEdit({ op: 'toggleBlack', day: Number(d.day) }, 'editor');
-  else if ('specDay' in d) personEdit({ op: 'specialDay', index: Number(d.specDay), day: Number(d.day) }, 'editor');
-  else if ('specDel' in d) personEdit({ op: 'deleteSpecial', index: Number(d.specDel) }, 'editor');
-  else if ('q' in d && 'spec' in d) personEdit({ op: 'specialSet', index: Number(d.spec), shifts: view.specialQuick[d.q].shifts }, 'editor');
+  else if ('specialDay' in d) personEdit({ op: 'specialDay', index: Number(d.specialDay), day: Number(d.day) }, 'editor');
+  else if ('specialDel' in d) personEdit({ op: 'deleteSpecial', index: Number(d.specialDel) }, 'editor');
+  else if ('q' in d && 'special' in d) personEdit({ op: 'specialSet', index: Number(d.special), shifts: view.specialQuick[d.q].shifts }, 'editor');
   else if ('q' in d && 'sec' in d) personEdit({ op: 'weekSet', sec: d.sec, wd: d.wd, shifts: view.weekQuick[d.q].shifts }, 'editor');
 }
 
@@ -140,7 +140,7 @@ function onEditorChange(e) {
   const c = e.target;
   if (c.type !== 'checkbox') return;
   const d = c.dataset;
-  if ('spec' in d) personEdit({ op: 'specialShift', index: Number(d.spec), code: d.code, on: c.checked }, null);
+  if ('special' in d) personEdit({ op: 'specialShift', index: Number(d.special), code: d.code, on: c.checked }, null);
   else if ('sec' in d) personEdit({ op: 'weekShift', sec: d.sec, wd: d.wd, code: d.code, on: c.checked }, null);
 }
 
