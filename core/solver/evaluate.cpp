@@ -23,8 +23,9 @@ int runAtLeast(double v) {
   return v <= 1 ? 1 : static_cast<int>(std::ceil(v));
 }
 
-// The days of x that end a run of at least `need` days of x.
-inline std::uint64_t runsOf(std::uint64_t x, int need) {
+// The days of x that end a run of at least `need` days of x. Inlined: the evaluator asks
+// this several times per person and trial.
+[[gnu::always_inline]] inline std::uint64_t runsOf(std::uint64_t x, int need) {
   std::uint64_t m = x;
   switch (need) {  // the short runs the rules ask for, unrolled
     default:
@@ -136,6 +137,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
         for (int c = 0; c < 4; ++c)
           if (it.kind == kLong ? r.mask[c] : std::find(r.sList.begin(), r.sList.end(), c) != r.sList.end())
             it.mask |= static_cast<std::uint8_t>(1u << c);
+        for (int c = 0; c < 4; ++c) it.lane[c] = (it.mask >> c & 1) ? ~std::uint64_t{0} : 0;
         for (int p : r.pList)
           if (p >= 0 && p < n_) per[p].push_back(it);
         continue;
@@ -260,8 +262,7 @@ template <bool kPopcnt>
         t.soft += bitCount<kPopcnt>(b[it.code]) * it.w;
         break;
       case kLong: {
-        const std::uint64_t x = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
-                                (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
+        const std::uint64_t x = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
         t.hard += bitCount<kPopcnt>(runsOf(x, it.over));
         t.soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
         break;
@@ -270,8 +271,7 @@ template <bool kPopcnt>
         // A day continues a same-code run when the day before has its code; a run of `need`
         // days ends on a covered day after need - 1 continuations in a row.
         const std::uint64_t cont = (b[0] & (b[0] << 1)) | (b[1] & (b[1] << 1)) | (b[2] & (b[2] << 1)) | (b[3] & (b[3] << 1));
-        const std::uint64_t covered = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
-                                      (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
+        const std::uint64_t covered = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
         auto ends = [&](int need) { return need <= 1 ? covered : runsOf(cont, need - 1) & covered; };
         t.hard += bitCount<kPopcnt>(ends(it.over));
         t.soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
@@ -397,22 +397,22 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
 }
 
 double Evaluator::combine(double& hardOut) {
-  double hard = 0, soft = 0, sum = 0, spread = 0, sumSq = 0;
+  double hard = 0, soft = 0, spread = 0, sumSq = 0;
   int vessaE = 0;
   const Terms* t = terms_.data();
+  // One pass gathers the sums and the extremes (each still added in person order), a second
+  // the squared deviations, which need the mean.
+  double sum = 0, hi = n_ > 0 ? t[0].total : 0, lo = hi;
   for (int p = 0; p < n_; ++p) {
     hard += t[p].hard;
     soft += t[p].soft;
     vessaE += t[p].vessaE;
+    const double x = t[p].total;
+    sum += x;
+    hi = x > hi ? x : hi;
+    lo = x < lo ? x : lo;
   }
   if (M_.rules.balance && n_ > 0) {
-    double hi = t[0].total, lo = t[0].total;
-    for (int p = 0; p < n_; ++p) {
-      const double x = t[p].total;
-      sum += x;
-      hi = x > hi ? x : hi;
-      lo = x < lo ? x : lo;
-    }
     spread = hi - lo;
     const double mean = sum / n_;
     for (int p = 0; p < n_; ++p) {
@@ -433,7 +433,8 @@ double Evaluator::combine(double& hardOut) {
   if (p < 0) return;
   if (!dirty_[p]) {
     dirty_[p] = 1;
-    saved_.push_back({p, terms_[p]});
+    const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+    saved_.push_back({p, terms_[p], {b[0], b[1], b[2], b[3]}, liveTotal_[p]});
   }
   fresh_[p] = 0;
 }
@@ -563,13 +564,15 @@ void Evaluator::rollback() {
       unfilledCore_ += slotCore_[k];
     }
   }
-  // Undoing each cell change restores the words and, exactly, the running totals (their
-  // sums are exact whenever they are read).
-  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it) {
+  // The grid cells are undone one by one; each touched person's words, running total and
+  // terms come back whole from what the trial saved of them.
+  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it)
     grid_[static_cast<std::size_t>(it->p) * DAYS_ + it->d] = it->old;
-    if (words_) flipCell(it->p, it->d, it->now, it->old);
+  for (const auto& s : saved_) {
+    terms_[s.p] = s.terms;
+    std::copy(s.bits, s.bits + 4, bits_.begin() + static_cast<std::size_t>(s.p) * 4);
+    liveTotal_[s.p] = s.total;
   }
-  for (const auto& s : saved_) terms_[s.p] = s.terms;
   clearTrial();
   tCost_ = cost_;
   tHard_ = hard_;
