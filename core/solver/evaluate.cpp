@@ -204,9 +204,10 @@ template <bool kPopcnt>
   const std::uint64_t afterLate = (b[kL] | b[kS]) << 1;
   int hardI = bitCount<kPopcnt>(runsOf(work, consecOver_));
   if (M.rules.noLateEarly) hardI += bitCount<kPopcnt>(afterLate & b[kE]);
+  // The sums stay in locals (same terms, same order) so they live in registers.
   Terms t;
-  t.hard = hardI;
-  t.soft = bitCount<kPopcnt>(afterLate & b[kM]);
+  double hard = hardI;
+  double soft = bitCount<kPopcnt>(afterLate & b[kM]);
   const std::int8_t* row = grid_.data() + static_cast<std::size_t>(p) * DAYS_;
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;
@@ -223,15 +224,15 @@ template <bool kPopcnt>
     const double cap = M.rules.vessaEarlyCap;
     for (int w = 0; w < W_; ++w) {
       const double cnt = bitCount<kPopcnt>(b[kE] & weekMask_[w]);
-      if (cnt > cap) t.hard += cnt - cap;
+      if (cnt > cap) hard += cnt - cap;
     }
     t.vessaE = bitCount<kPopcnt>(b[kE]);
   } else if (M.availLastWeek[p]) {
     const int worked = bitCount<kPopcnt>(work & lastMask_);
     if (worked == 0)
-      t.soft += 25;
+      soft += 25;
     else if (worked == 1)
-      t.soft += 2;
+      soft += 2;
   }
   for (int i = itemStart_[p]; i < itemStart_[p + 1]; ++i) {
     const Item& it = items_[i];
@@ -241,30 +242,30 @@ template <bool kPopcnt>
         const std::uint64_t x = it.kind == kWeekShift ? b[it.code] : work;
         for (int w = 0; w < W_; ++w) {
           const double cnt = bitCount<kPopcnt>(x & weekMask_[w]);
-          if (cnt > it.a) t.hard += cnt - it.a;
+          if (cnt > it.a) hard += cnt - it.a;
         }
         break;
       }
       case kMinRange: {
         const int cnt = bitCount<kPopcnt>(work & it.range);
-        if (cnt < it.a) t.hard += it.a - cnt;
+        if (cnt < it.a) hard += it.a - cnt;
         break;
       }
       case kHours:
         if (total < it.a || total > it.b) {
           if (it.hard)
-            t.hard += 1;
+            hard += 1;
           else
-            t.soft += std::floor((total < it.a ? it.a - total : total - it.b) + 0.5);
+            soft += std::floor((total < it.a ? it.a - total : total - it.b) + 0.5);
         }
         break;
       case kPrefer:
-        t.soft += bitCount<kPopcnt>(b[it.code]) * it.w;
+        soft += bitCount<kPopcnt>(b[it.code]) * it.w;
         break;
       case kLong: {
         const std::uint64_t x = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
-        t.hard += bitCount<kPopcnt>(runsOf(x, it.over));
-        t.soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
+        hard += bitCount<kPopcnt>(runsOf(x, it.over));
+        soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
         break;
       }
       case kSame: {
@@ -273,12 +274,14 @@ template <bool kPopcnt>
         const std::uint64_t cont = (b[0] & (b[0] << 1)) | (b[1] & (b[1] << 1)) | (b[2] & (b[2] << 1)) | (b[3] & (b[3] << 1));
         const std::uint64_t covered = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
         auto ends = [&](int need) { return need <= 1 ? covered : runsOf(cont, need - 1) & covered; };
-        t.hard += bitCount<kPopcnt>(ends(it.over));
-        t.soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
+        hard += bitCount<kPopcnt>(ends(it.over));
+        soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
         break;
       }
     }
   }
+  t.hard = hard;
+  t.soft = soft;
   return t;
 }
 
