@@ -208,7 +208,6 @@ template <bool kPopcnt>
   Terms t;
   double hard = hardI;
   double soft = bitCount<kPopcnt>(afterLate & b[kM]);
-  const std::int8_t* row = grid_.data() + static_cast<std::size_t>(p) * DAYS_;
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;
   if (exactHours_) {
@@ -216,7 +215,7 @@ template <bool kPopcnt>
   } else {
     for (std::uint64_t m = work; m; m &= m - 1) {
       const int d = __builtin_ctzll(m);
-      total += hours[d * 4 + row[d]];
+      total += hours[d * 4 + wordCell(p, d)];
     }
   }
   t.total = total;
@@ -455,13 +454,25 @@ double Evaluator::combine(double& hardOut) {
   }
 }
 
-// Writes the code person p works on day d (the last of that day's slots p holds) into the
-// grid, the bit words and the running total, logging the change for rollback.
+// The code person p works on day d as the words hold it, or -1.
+[[gnu::always_inline]] inline int Evaluator::wordCell(int p, int d) const {
+  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+  for (int c = 0; c < 4; ++c)
+    if (b[c] >> d & 1) return c;
+  return -1;
+}
+
+// Writes the code person p works on day d (the last of that day's slots p holds). With words
+// only they change (a rollback restores them from what touch() saved); otherwise the grid
+// changes, logged cell by cell for the rollback.
 [[gnu::always_inline]] inline void Evaluator::writeCell(int p, int d, int code) {
+  if (words_) {
+    if (const int cur = wordCell(p, d); cur != code) flipCell(p, d, cur, code);
+    return;
+  }
   std::int8_t& cell = grid_[static_cast<std::size_t>(p) * DAYS_ + d];
   if (cell == code) return;
   cellLog_.push_back({p, d, cell, static_cast<std::int8_t>(code)});
-  if (words_) flipCell(p, d, cell, code);
   cell = static_cast<std::int8_t>(code);
 }
 

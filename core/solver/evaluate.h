@@ -103,6 +103,7 @@ class Evaluator {
   Terms personTermsWords(int p) const;
   Terms personTermsWordsPopcnt(int p) const;
   Terms personTermsWalk(int p) const;
+  int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
   void clearTrial();
@@ -130,7 +131,7 @@ class Evaluator {
   std::vector<double> liveTotal_;
 
   std::vector<int> assign_;
-  std::vector<std::int8_t> grid_;
+  std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words
   // terms_ always describes the assignment as it stands, trial included; a trial saves what it
   // touches so that rollback restores it without walking anything again.
   struct Saved {  // a touched person as the trial found them: terms, code words, total
