@@ -167,6 +167,16 @@ TEST(ChatParse, ContinuationLines) {
   // A support remark split by a line wrap is rejoined.
   b = one("A\n🎈:1/8、1/11(只能支\n援)");
   EXPECT_EQ(keys(b["onlySupport"]), (V{"1/8", "1/11"}));
+
+  // What the wrap rules make of the other wraps: dates continuing an unclosed remark drop
+  // the remark, and a remark wrapped onto a dated line belongs to that line only.
+  b = one("A\n🔴:1/2(只能支援\n3\n🎈:1/8、1/11、\n1/19(只能支援)");
+  EXPECT_EQ(keys(b["onlySupport"]), (V{"1/19"}));
+  ASSERT_EQ(b["notes"].size(), 2u);
+  EXPECT_EQ(b["notes"][0]["text"], "🔴:1/2、3");
+  EXPECT_EQ(keys(b["notes"][1]["dates"]), (V{"1/8", "1/11"}));
+  // Icon noise at the end of a weekday row is read as the row's remark.
+  EXPECT_EQ(one("A\n一)O早X晚(@")["patterns"]["all"]["1"], (Json{{"allowed", {"E", "M"}}, {"note", "@"}}));
 }
 
 TEST(ChatParse, SpecialLines) {

@@ -91,6 +91,48 @@ test('the daily demand table: column titles and hours in shortest form', async (
   await context.close();
 });
 
+test('the warnings as they stood at the last drawing, and the day details', async () => {
+  const seedPage = await openPage(browser, server.url);
+  const D = await seedPage.page.evaluate(() => JSON.parse(document.getElementById('data').textContent));
+  await seedPage.context.close();
+  D.demand['2'] = ['E', 'L', 'M', 'S'];  // a support-early shift stored on the holiday 1/3
+  const { context, page, errors } = await openPage(browser, server.url, { storage: { scheduler_data_v2: JSON.stringify(D) } });
+  await openTab(page, 'avail');
+  const row = page.locator('#availTable tbody tr').nth(2);
+  assert.equal(await row.locator('td.need').textContent(), '連早、連晚、支援早、支援晚');
+  assert.deepEqual(await page.locator('#demandTable tbody tr').nth(2).locator('td').allTextContents(),
+    ['1/3（日）', '1', '1', '1', '1', '21.5 h']);
+  // Drawn at start-up from availability and demand, before the first generation.
+  const warned = ['1/2（六） ⚠', '1/7（四） ⚠', '1/9（六） ⚠', '1/13（三） ⚠', '1/16（六） ⚠'];
+  assert.deepEqual(await page.locator('#availTable td.a-warn').allTextContents(), warned);
+  assert.equal(await page.getAttribute('#availTable td.a-warn >> nth=0', 'title'), '國曆見紅（連假）｜需 2 個班次、只有 1 人可排');
+  assert.equal(await page.getAttribute('#availTable td.a-warn >> nth=1', 'class'), 'date a-warn');
+  assert.equal(await page.innerText('#availWarnNote'), [
+    '⚠ 橘底日期為需要處理的日期（人力不足或可排資料有缺漏）：', '1/2：需 2 個班次、只有 1 人可排',
+    '1/7：需 4 個班次、只有 3 人可排', '1/9：需 3 個班次、只有 1 人可排', '1/13：需 4 個班次、只有 3 人可排',
+    '1/16：需 3 個班次、只有 2 人可排'].join('\n'));
+  assert.equal(await page.locator('#dayDetailAvail').isVisible(), false);
+
+  // The generation added its unfilled slots to the map; the next drawing shows them.
+  const unfilled = await page.locator('#schedWarnNote').textContent();
+  const date = (day) => page.locator('#availTable tbody tr').nth(day - 1).locator('td.date');
+  await date(3).click();
+  assert.equal(await page.textContent('#availWarnNote'), unfilled.replace(
+    '以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：',
+    '橘底日期為需要處理的日期（人力不足或可排資料有缺漏）：'));
+  assert.ok(unfilled.includes('當天排不出來'));
+  // The details of the chosen day read the effective demand: the holiday drops its M.
+  assert.equal(await page.locator('#dayDetailAvail').isVisible(), true);
+  const detail = await page.innerText('#dayDetailAvail');
+  assert.match(detail, /^1\/3（日）可上班人員與班別/);
+  assert.match(detail, /當天需求：連早×1、連晚×1、支援晚×1（19\.5 h）/);
+  await page.click('#dayDetailAvail .ed-btn');
+  assert.equal(await page.locator('#dayDetailAvail').isVisible(), false);
+  assert.equal(await page.locator('#availTable td.sel').count(), 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('choosing a date marks it; choosing it again clears it', async () => {
   const { context, page, errors } = await openPage(browser, server.url);
   await openTab(page, 'avail');

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, serve, openPage } from './lib/browser.mjs';
-import { typeInto, storedJson, stored, openTab } from './lib/interact.mjs';
+import { typeInto, storedJson, stored, openTab, download, chooseFile } from './lib/interact.mjs';
 
 let browser, server;
 before(async () => {
@@ -201,4 +201,30 @@ test('storage that throws is ignored and the page works in memory', async () => 
     assert.deepEqual(errors, [], mode);
     await context.close();
   }
+});
+
+// The rota as drawn on the schedule tab.
+const rota = (page) => page.locator('#schedTable').innerHTML();
+
+test('edits only save; the generate button, the reset and a settings file regenerate', async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  await openTab(page, 'rules');
+  const first = await rota(page);
+  assert.ok(first.length > 0);
+  await typeInto(setting(page, 'maxConsec'), '1');
+  await card(page, 0).locator('input.en').uncheck();
+  assert.equal(await rota(page), first);
+  await page.click('#btnGen');
+  await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, first);
+  const strict = await rota(page);
+  // The same rules give the same rota; the reset goes back to the first one at once.
+  const settings = await download(page, '#btnSaveCfg');
+  await page.click('#btnReset');
+  await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, strict);
+  assert.equal(await rota(page), first);
+  await chooseFile(page, '#btnLoadCfg', { name: 's.json', content: settings.text }, { dialog: false });
+  await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, first);
+  assert.equal(await rota(page), strict);
+  assert.deepEqual(errors, []);
+  await context.close();
 });

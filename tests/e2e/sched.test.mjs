@@ -284,3 +284,20 @@ test('a generation without a rota alerts, redraws the banner and keeps the shown
   assert.equal(await page.innerHTML('#checks'), checks);
   await context.close();
 });
+
+test('the header button regenerates through the busy indicator and draws the same rota again', async () => {
+  const { context, page, errors } = await openPage(browser, server.url);
+  const before = await page.locator('#schedTable tbody').innerHTML();
+  const shown = page.evaluate(() => new Promise((ok) => {
+    const el = document.getElementById('loading');
+    new MutationObserver(() => el.style.display === 'inline-flex' && ok(true)).observe(el, { attributes: true });
+  }));
+  await page.click('#btnGenTop');
+  assert.equal(await shown, true);
+  await page.waitForFunction(() => performance.getEntriesByName('rota-drawn').length === 2);
+  assert.equal(await page.locator('#loading').isVisible(), false);
+  assert.equal(await page.locator('#schedTable tbody').innerHTML(), before);  // the search is deterministic
+  assert.match(await page.textContent('#genTime'), /^（求解 \d+ ms）$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -56,6 +56,9 @@ test('switching the month asks first; confirming rebuilds the month and redraws 
     assert.equal(await page.inputValue('#hdrYear'), '116');
     assert.equal(await page.inputValue('#hdrMonth'), '2');
     assert.equal(await text(page, '#hdrShop'), '· Quorrin');
+    // The rota was generated afresh for the new month.
+    assert.equal(await text(page, '#schedTitle'), '2月班表（2/1–2/28）');
+    assert.equal(await page.locator('#schedTable tbody tr').count(), 28);
 
     await openStaff(page);
     assert.equal(await page.isChecked('#stSplitEnabled'), false);
@@ -337,5 +340,21 @@ test('every staff-tab change is stored at once and survives a reload', async () 
     await page.click('.staff-pill[data-person="Quelby"]');
     assert.equal(await text(page, '#stRestSec .note'), '已選 0 天：無');
     assert.deepEqual(await weekRow(page, 1, '日'), { E: true, M: true, L: false, S: false });
+  });
+});
+
+test('applying a rule regenerates the rota from the rewritten lists', async () => {
+  await withPage(async (page) => {
+    const oskel = () => page.$$eval('#schedTable tbody tr td:nth-child(3)', (ts) => ts.map((t) => t.textContent.trim()));
+    assert.ok((await oskel()).some((c) => c !== 'X' && c !== '休' && c !== '–'));
+    await openStaff(page);
+    // Oskel: X on every weekday in both periods and no special dates.
+    for (const table of [1, 2])
+      for (const wd of ['一', '二', '三', '四', '五', '六', '日'])
+        await page.click(`.wk-box:nth-child(${table}) button[data-wd="${wd}"]:text-is("X")`);
+    while (await page.locator('[data-spec-del]').count()) await page.click('[data-spec-del="0"]');
+    await page.click('#btnApplyStaffOne');
+    assert.equal(await page.getAttribute('#panel-sched', 'class'), 'panel active');
+    assert.deepEqual([...new Set(await oskel())], ['X']);
   });
 });

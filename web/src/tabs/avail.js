@@ -3,6 +3,9 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
+import { renderWarnBanner, renderDayDetail } from './sched.js';
+
+const WARN_LEAD = '橘底日期為需要處理的日期（人力不足或可排資料有缺漏）：';
 
 function dateCellHtml(day, d) {
   const warned = day.warn.length > 0;
@@ -47,5 +50,8 @@ export function renderAvail() {
     const td = e.target.closest('td.date');
     if (td && table.contains(td)) chooseDay(Number(td.dataset.day));
   };
+  // The banner shows the month's warn map without marking the table again.
+  renderWarnBanner('availWarnNote', WARN_LEAD);
+  renderDayDetail('dayDetailAvail', state.selDayAvail, 'avail');
   $('demandTable').innerHTML = demandTableHtml(v.demandTable);
 }
