@@ -65,6 +65,7 @@ bench: setup
 	@node bench/browser-generate.mjs
 	@node bench/page-load.mjs
 	@node bench/host-startup.mjs
+	@node bench/ocr-accuracy.mjs
 
 # The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
 # FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.

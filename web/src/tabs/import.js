@@ -259,10 +259,8 @@ export function impRenderBlocks() {
     return;
   }
   const persons = state.DATA.persons || [];
-  const idxInImage = new Map();
   box.innerHTML = IMP.blocks.map((b, i) => {
-    const n = (idxInImage.get(b.imgId) || 0) + 1;
-    idxInImage.set(b.imgId, n);
+    const n = Number(b.idx) + 1;
     const opts = ['<option value="">— 不採用 —</option>']
       .concat(persons.map((p) => `<option value="${esc(p)}"${p === b.person ? ' selected' : ''}>${esc(p)}</option>`))
       .join('');
@@ -481,6 +479,15 @@ export function initImport() {
     dz.classList.remove('drag');
     impAddFiles(e.dataTransfer ? e.dataTransfer.files : []);
   });
+  // Files dropped beside the zone would make the browser open them in place of the page and
+  // lose the import under way; they are refused there.
+  for (const type of ['dragover', 'drop']) {
+    document.addEventListener(type, (e) => {
+      if (e.defaultPrevented || !e.dataTransfer || ![...e.dataTransfer.types].includes('Files')) return;
+      e.preventDefault();
+      if (type === 'dragover') e.dataTransfer.dropEffect = 'none';
+    });
+  }
   document.addEventListener('paste', (e) => {
     if (!$('panel-import').classList.contains('active') || !e.clipboardData) return;
     let files = [...(e.clipboardData.files || [])];
