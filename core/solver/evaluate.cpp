@@ -23,8 +23,9 @@ int runAtLeast(double v) {
   return v <= 1 ? 1 : static_cast<int>(std::ceil(v));
 }
 
-// The days of x that end a run of at least `need` days of x.
-inline std::uint64_t runsOf(std::uint64_t x, int need) {
+// The days of x that end a run of at least `need` days of x. Inlined: the evaluator asks
+// this several times per person and trial.
+[[gnu::always_inline]] inline std::uint64_t runsOf(std::uint64_t x, int need) {
   std::uint64_t m = x;
   switch (need) {  // the short runs the rules ask for, unrolled
     default:
@@ -136,6 +137,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
         for (int c = 0; c < 4; ++c)
           if (it.kind == kLong ? r.mask[c] : std::find(r.sList.begin(), r.sList.end(), c) != r.sList.end())
             it.mask |= static_cast<std::uint8_t>(1u << c);
+        for (int c = 0; c < 4; ++c) it.lane[c] = (it.mask >> c & 1) ? ~std::uint64_t{0} : 0;
         for (int p : r.pList)
           if (p >= 0 && p < n_) per[p].push_back(it);
         continue;
@@ -202,10 +204,10 @@ template <bool kPopcnt>
   const std::uint64_t afterLate = (b[kL] | b[kS]) << 1;
   int hardI = bitCount<kPopcnt>(runsOf(work, consecOver_));
   if (M.rules.noLateEarly) hardI += bitCount<kPopcnt>(afterLate & b[kE]);
+  // The sums stay in locals (same terms, same order) so they live in registers.
   Terms t;
-  t.hard = hardI;
-  t.soft = bitCount<kPopcnt>(afterLate & b[kM]);
-  const std::int8_t* row = grid_.data() + static_cast<std::size_t>(p) * DAYS_;
+  double hard = hardI;
+  double soft = bitCount<kPopcnt>(afterLate & b[kM]);
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;
   if (exactHours_) {
@@ -213,7 +215,7 @@ template <bool kPopcnt>
   } else {
     for (std::uint64_t m = work; m; m &= m - 1) {
       const int d = __builtin_ctzll(m);
-      total += hours[d * 4 + row[d]];
+      total += hours[d * 4 + wordCell(p, d)];
     }
   }
   t.total = total;
@@ -221,15 +223,15 @@ template <bool kPopcnt>
     const double cap = M.rules.vessaEarlyCap;
     for (int w = 0; w < W_; ++w) {
       const double cnt = bitCount<kPopcnt>(b[kE] & weekMask_[w]);
-      if (cnt > cap) t.hard += cnt - cap;
+      if (cnt > cap) hard += cnt - cap;
     }
     t.vessaE = bitCount<kPopcnt>(b[kE]);
   } else if (M.availLastWeek[p]) {
     const int worked = bitCount<kPopcnt>(work & lastMask_);
     if (worked == 0)
-      t.soft += 25;
+      soft += 25;
     else if (worked == 1)
-      t.soft += 2;
+      soft += 2;
   }
   for (int i = itemStart_[p]; i < itemStart_[p + 1]; ++i) {
     const Item& it = items_[i];
@@ -239,46 +241,46 @@ template <bool kPopcnt>
         const std::uint64_t x = it.kind == kWeekShift ? b[it.code] : work;
         for (int w = 0; w < W_; ++w) {
           const double cnt = bitCount<kPopcnt>(x & weekMask_[w]);
-          if (cnt > it.a) t.hard += cnt - it.a;
+          if (cnt > it.a) hard += cnt - it.a;
         }
         break;
       }
       case kMinRange: {
         const int cnt = bitCount<kPopcnt>(work & it.range);
-        if (cnt < it.a) t.hard += it.a - cnt;
+        if (cnt < it.a) hard += it.a - cnt;
         break;
       }
       case kHours:
         if (total < it.a || total > it.b) {
           if (it.hard)
-            t.hard += 1;
+            hard += 1;
           else
-            t.soft += std::floor((total < it.a ? it.a - total : total - it.b) + 0.5);
+            soft += std::floor((total < it.a ? it.a - total : total - it.b) + 0.5);
         }
         break;
       case kPrefer:
-        t.soft += bitCount<kPopcnt>(b[it.code]) * it.w;
+        soft += bitCount<kPopcnt>(b[it.code]) * it.w;
         break;
       case kLong: {
-        const std::uint64_t x = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
-                                (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
-        t.hard += bitCount<kPopcnt>(runsOf(x, it.over));
-        t.soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
+        const std::uint64_t x = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
+        hard += bitCount<kPopcnt>(runsOf(x, it.over));
+        soft += bitCount<kPopcnt>(runsOf(x, it.atLeast)) * it.w;
         break;
       }
       case kSame: {
         // A day continues a same-code run when the day before has its code; a run of `need`
         // days ends on a covered day after need - 1 continuations in a row.
         const std::uint64_t cont = (b[0] & (b[0] << 1)) | (b[1] & (b[1] << 1)) | (b[2] & (b[2] << 1)) | (b[3] & (b[3] << 1));
-        const std::uint64_t covered = (b[0] & -std::uint64_t(it.mask & 1)) | (b[1] & -std::uint64_t(it.mask >> 1 & 1)) |
-                                      (b[2] & -std::uint64_t(it.mask >> 2 & 1)) | (b[3] & -std::uint64_t(it.mask >> 3 & 1));
+        const std::uint64_t covered = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
         auto ends = [&](int need) { return need <= 1 ? covered : runsOf(cont, need - 1) & covered; };
-        t.hard += bitCount<kPopcnt>(ends(it.over));
-        t.soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
+        hard += bitCount<kPopcnt>(ends(it.over));
+        soft += bitCount<kPopcnt>(ends(it.atLeast)) * it.w;
         break;
       }
     }
   }
+  t.hard = hard;
+  t.soft = soft;
   return t;
 }
 
@@ -397,22 +399,22 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
 }
 
 double Evaluator::combine(double& hardOut) {
-  double hard = 0, soft = 0, sum = 0, spread = 0, sumSq = 0;
+  double hard = 0, soft = 0, spread = 0, sumSq = 0;
   int vessaE = 0;
   const Terms* t = terms_.data();
+  // One pass gathers the sums and the extremes (each still added in person order), a second
+  // the squared deviations, which need the mean.
+  double sum = 0, hi = n_ > 0 ? t[0].total : 0, lo = hi;
   for (int p = 0; p < n_; ++p) {
     hard += t[p].hard;
     soft += t[p].soft;
     vessaE += t[p].vessaE;
+    const double x = t[p].total;
+    sum += x;
+    hi = x > hi ? x : hi;
+    lo = x < lo ? x : lo;
   }
   if (M_.rules.balance && n_ > 0) {
-    double hi = t[0].total, lo = t[0].total;
-    for (int p = 0; p < n_; ++p) {
-      const double x = t[p].total;
-      sum += x;
-      hi = x > hi ? x : hi;
-      lo = x < lo ? x : lo;
-    }
     spread = hi - lo;
     const double mean = sum / n_;
     for (int p = 0; p < n_; ++p) {
@@ -433,7 +435,8 @@ double Evaluator::combine(double& hardOut) {
   if (p < 0) return;
   if (!dirty_[p]) {
     dirty_[p] = 1;
-    saved_.push_back({p, terms_[p]});
+    const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+    saved_.push_back({p, terms_[p], {b[0], b[1], b[2], b[3]}, liveTotal_[p]});
   }
   fresh_[p] = 0;
 }
@@ -451,13 +454,25 @@ double Evaluator::combine(double& hardOut) {
   }
 }
 
-// Writes the code person p works on day d (the last of that day's slots p holds) into the
-// grid, the bit words and the running total, logging the change for rollback.
+// The code person p works on day d as the words hold it, or -1.
+[[gnu::always_inline]] inline int Evaluator::wordCell(int p, int d) const {
+  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+  for (int c = 0; c < 4; ++c)
+    if (b[c] >> d & 1) return c;
+  return -1;
+}
+
+// Writes the code person p works on day d (the last of that day's slots p holds). With words
+// only they change (a rollback restores them from what touch() saved); otherwise the grid
+// changes, logged cell by cell for the rollback.
 [[gnu::always_inline]] inline void Evaluator::writeCell(int p, int d, int code) {
+  if (words_) {
+    if (const int cur = wordCell(p, d); cur != code) flipCell(p, d, cur, code);
+    return;
+  }
   std::int8_t& cell = grid_[static_cast<std::size_t>(p) * DAYS_ + d];
   if (cell == code) return;
   cellLog_.push_back({p, d, cell, static_cast<std::int8_t>(code)});
-  if (words_) flipCell(p, d, cell, code);
   cell = static_cast<std::int8_t>(code);
 }
 
@@ -563,13 +578,15 @@ void Evaluator::rollback() {
       unfilledCore_ += slotCore_[k];
     }
   }
-  // Undoing each cell change restores the words and, exactly, the running totals (their
-  // sums are exact whenever they are read).
-  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it) {
+  // The grid cells are undone one by one; each touched person's words, running total and
+  // terms come back whole from what the trial saved of them.
+  for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it)
     grid_[static_cast<std::size_t>(it->p) * DAYS_ + it->d] = it->old;
-    if (words_) flipCell(it->p, it->d, it->now, it->old);
+  for (const auto& s : saved_) {
+    terms_[s.p] = s.terms;
+    std::copy(s.bits, s.bits + 4, bits_.begin() + static_cast<std::size_t>(s.p) * 4);
+    liveTotal_[s.p] = s.total;
   }
-  for (const auto& s : saved_) terms_[s.p] = s.terms;
   clearTrial();
   tCost_ = cost_;
   tHard_ = hard_;

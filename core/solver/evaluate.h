@@ -95,6 +95,7 @@ class Evaluator {
     int from, to;
     int over, atLeast;  // streak rules: the run lengths that break the cap and reach softAt
     std::uint64_t range;  // minShiftsRange: its days as a word
+    std::uint64_t lane[4];  // streak rules: all ones for each covered code, else zero
   };
   Terms personTerms(int p) const { return (this->*walk_)(p); }
   template <bool kPopcnt>
@@ -102,6 +103,7 @@ class Evaluator {
   Terms personTermsWords(int p) const;
   Terms personTermsWordsPopcnt(int p) const;
   Terms personTermsWalk(int p) const;
+  int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
   void clearTrial();
@@ -129,12 +131,14 @@ class Evaluator {
   std::vector<double> liveTotal_;
 
   std::vector<int> assign_;
-  std::vector<std::int8_t> grid_;
+  std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words
   // terms_ always describes the assignment as it stands, trial included; a trial saves what it
   // touches so that rollback restores it without walking anything again.
-  struct Saved {
+  struct Saved {  // a touched person as the trial found them: terms, code words, total
     int p;
     Terms terms;
+    std::uint64_t bits[4];
+    double total;
   };
   struct CellChange {
     int p, d;

@@ -74,6 +74,11 @@ class Search {
         if (p >= 0 && p < n_) st.covers[p] = 1;
       streaks_.push_back(std::move(st));
     }
+    // Where each person stands in each slot's candidates (-1: not one), so that a move finds
+    // the current holder without searching the list.
+    candPos_.assign(static_cast<std::size_t>(S_) * n_, -1);
+    for (int k = 0; k < S_; ++k)
+      for (std::size_t i = cand_[k].size(); i-- > 0;) candPos_[static_cast<std::size_t>(k) * n_ + cand_[k][i]] = static_cast<int>(i);
     minUnfilled_ = minPossibleUnfilled(M);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
     vessaWeekE_.assign(W_, 0);
@@ -102,7 +107,7 @@ class Search {
         const int old = ev_.assign()[k];
         // The choices are the candidates other than old, in order, then -1 on the 0.04 draw.
         const std::vector<int>& cand = cand_[k];
-        const int at = old < 0 ? -1 : position(cand, old);
+        const int at = old < 0 ? -1 : candPos_[static_cast<std::size_t>(k) * n_ + old];
         const int others = static_cast<int>(cand.size()) - (at >= 0);
         const int m = others + (old >= 0 && rng.next() < 0.04);
         if (m == 0) continue;
@@ -152,11 +157,6 @@ class Search {
   }
 
  private:
-  static int position(const std::vector<int>& list, int x) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i] == x) return static_cast<int>(i);
-    return -1;
-  }
 
   struct Streak {
     bool same = false;
@@ -348,6 +348,7 @@ class Search {
   int S_, n_, DAYS_, W_;
   Evaluator ev_;
   std::vector<std::vector<int>> cand_;
+  std::vector<int> candPos_;  // [k * n + p]: p's place in cand_[k], or -1
   std::vector<int> slotDay_, slotCode_;
   std::vector<Streak> streaks_;
   int minUnfilled_ = 0;
