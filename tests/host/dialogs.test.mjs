@@ -88,19 +88,21 @@ test('the print button opens the print dialog', async () => {
     return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]`);
   await session.close();
   session = undefined;
-  await until(() => windows().length === 0, 'the driven window to close');
+  // A cold start of the plain program can take long on a busy machine: generous waits.
+  const slow = 90000;
+  await until(() => windows().length === 0, 'the driven window to close', slow);
 
   const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [main] = await until(() => windows().length === 1 && windows(), 'the window');
+    const [main] = await until(() => windows().length === 1 && windows(), 'the window', slow);
     // Clicked until start-up has bound the button and the dialog shows.
     const dialog = await until(() => {
       x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
       return windows().find((w) => w.id !== main.id);
-    }, 'the print dialog');
+    }, 'the print dialog', slow);
     assert.notEqual(dialog.title, 'Tolvenry');
     press(dialog.id, 'Escape');
-    await until(() => windows().length === 1, 'the print dialog to close');
+    await until(() => windows().length === 1, 'the print dialog to close', slow);
   } finally {
     plain.kill();
   }
