@@ -1,18 +1,10 @@
 // The availability tab and the daily demand table for the seed month, in a real browser.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, serve, openPage } from './lib/browser.mjs';
+import { openPage, useBrowser } from './lib/browser.mjs';
 import { openTab } from './lib/interact.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
 const PERSONS = ['Oskel', 'Miravel', 'Tunray', 'Vessa', 'Quelby', 'Nirrow'];
 // The class and text of a person's cell on a day (1-based day of the month).
@@ -23,7 +15,7 @@ async function cell(page, person, day) {
 const lines = (...parts) => parts.join('\n');
 
 test('the seed month: cells by class, dates, demand column and legend', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'avail');
   assert.equal(await page.textContent('#availRange'), '（1/1–1/31）');
   assert.deepEqual(await page.locator('#availTable thead th').allTextContents(), ['日期', ...PERSONS, '需求']);
@@ -59,14 +51,14 @@ test('the seed month: cells by class, dates, demand column and legend', async ()
 
 test("Vessa's black-rest days with and without vessaBlackRest", async () => {
   // Her eligibility holds 1/27 as well: only the setting keeps the day free.
-  const seedPage = await openPage(browser, server.url);
+  const seedPage = await openPage(env.browser, env.server.url);
   const D = await seedPage.page.evaluate(() => JSON.parse(document.getElementById('data').textContent));
   await seedPage.context.close();
   D.elig.E.Vessa.push(26);
   D.elig.M.Vessa.push(26);
   for (const [keep, want] of [[true, '黑休'], [false, lines('黑休', '寒早·支援早')]]) {
     const cfg = JSON.stringify({ vessaBlackRest: keep });
-    const { context, page, errors } = await openPage(browser, server.url,
+    const { context, page, errors } = await openPage(env.browser, env.server.url,
       { storage: { scheduler_cfg: cfg, scheduler_data_v2: JSON.stringify(D) } });
     await openTab(page, 'avail');
     assert.deepEqual(await cell(page, 'Vessa', 27), { cls: 'a-rb', text: want }, `vessaBlackRest ${keep}`);
@@ -77,7 +69,7 @@ test("Vessa's black-rest days with and without vessaBlackRest", async () => {
 });
 
 test('the daily demand table: column titles and hours in shortest form', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'avail');
   assert.deepEqual(await page.locator('#demandTable thead th').allTextContents(),
     ['日期', '連早／寒早', '連晚／寒晚', '支援早', '支援晚／寒支援', '需求時數']);
@@ -92,11 +84,11 @@ test('the daily demand table: column titles and hours in shortest form', async (
 });
 
 test('the warnings as they stood at the last drawing, and the day details', async () => {
-  const seedPage = await openPage(browser, server.url);
+  const seedPage = await openPage(env.browser, env.server.url);
   const D = await seedPage.page.evaluate(() => JSON.parse(document.getElementById('data').textContent));
   await seedPage.context.close();
   D.demand['2'] = ['E', 'L', 'M', 'S'];  // a support-early shift stored on the holiday 1/3
-  const { context, page, errors } = await openPage(browser, server.url, { storage: { scheduler_data_v2: JSON.stringify(D) } });
+  const { context, page, errors } = await openPage(env.browser, env.server.url, { storage: { scheduler_data_v2: JSON.stringify(D) } });
   await openTab(page, 'avail');
   const row = page.locator('#availTable tbody tr').nth(2);
   assert.equal(await row.locator('td.need').textContent(), '連早、連晚、支援早、支援晚');
@@ -134,7 +126,7 @@ test('the warnings as they stood at the last drawing, and the day details', asyn
 });
 
 test('choosing a date marks it; choosing it again clears it', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'avail');
   const date = (day) => page.locator('#availTable tbody tr').nth(day - 1).locator('td.date');
   await date(5).click();

@@ -1,21 +1,13 @@
 // The OCR engine in the real page, with the network cut: the worker, its core and the chi_tra
 // data must all come from the page's own files.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { launch, serve, webDir } from './lib/browser.mjs';
+import { webDir, useBrowser } from './lib/browser.mjs';
 import { openOffline, fixture, cer } from './lib/offline.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
 // Hands a fixture PNG to the page as an in-memory file.
 const recognizeIn = (page, name) => page.evaluate(async ({ b64 }) => {
@@ -27,9 +19,9 @@ const recognizeIn = (page, name) => page.evaluate(async ({ b64 }) => {
   return { text, statuses: [...new Set(statuses)] };
 }, { b64: fixture(name).toString('base64') });
 
-for (const [how, url] of [['http', () => server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]]) {
+for (const [how, url] of [['http', () => env.server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]]) {
   test(`screenshots are recognised offline with one worker (${how})`, async () => {
-    const { context, page, errors, foreign } = await openOffline(browser, url());
+    const { context, page, errors, foreign } = await openOffline(env.browser, url());
     const first = await recognizeIn(page, 'd03.png');
     assert.ok(cer(fixture('d03.txt', 'utf8'), first.text) < 0.2, first.text);
     assert.ok(first.statuses.includes('initializing tesseract'), first.statuses.join());
@@ -47,7 +39,7 @@ for (const [how, url] of [['http', () => server.url], ['file://', () => pathToFi
 }
 
 test('preparation crops tall screenshots, scales and stretches grey', async () => {
-  const { context, page } = await openOffline(browser, server.url);
+  const { context, page } = await openOffline(env.browser, env.server.url);
   const sizes = await page.evaluate(async () => {
     const out = [];
     for (const [w, h] of [[1080, 2340], [1440, 3200], [750, 1334], [1200, 800]]) {
@@ -74,7 +66,7 @@ test('preparation crops tall screenshots, scales and stretches grey', async () =
 });
 
 test('without the worker data every recognition fails with the same message', async () => {
-  const { context, page } = await openOffline(browser, server.url, { block: ['ocr/ocr-worker-data'] });
+  const { context, page } = await openOffline(env.browser, env.server.url, { block: ['ocr/ocr-worker-data'] });
   const msgs = await page.evaluate(async () => {
     const out = [];
     for (let i = 0; i < 2; i++) {

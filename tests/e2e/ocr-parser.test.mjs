@@ -1,27 +1,19 @@
 // The served ocr/ocr-parser script in the built page: OcrParser reaches the core once the
 // app has loaded it, over http and from file://.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { launch, serve, openPage, webDir } from './lib/browser.mjs';
+import { openPage, webDir, useBrowser } from './lib/browser.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
 const TEXT = ['留言 2', 'S劉冠廷', '休：1/11-1/15', '1/10(含)前:', '一）O早 0O晚', '六）X早 X晚(可支援)',
   '6天前的 21:12', '郭欣怡 Ivy', '休：1/7、1/14'].join('\n');
 
-for (const [how, url] of [['http', () => server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]]) {
+for (const [how, url] of [['http', () => env.server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]]) {
   test(`OcrParser parses chat text through the core in the page (${how})`, async () => {
-    const { context, page, errors } = await openPage(browser, url());
+    const { context, page, errors } = await openPage(env.browser, url());
     const r = await page.evaluate((text) => {
       const blocks = OcrParser.parseText(text, { month: 1, year: 2027, cutoff: { m: 1, d: 10 } });
       return {

@@ -1,25 +1,17 @@
 // The rules tab in a real browser: every edit saves at once, survives a reload, and is read
 // the way the form promises (bounds, trimming, cleared numbers).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, serve, openPage } from './lib/browser.mjs';
+import { openPage, useBrowser } from './lib/browser.mjs';
 import { typeInto, storedJson, stored, openTab, download, chooseFile } from './lib/interact.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
 const setting = (page, key) => page.locator(`#ruleForm input[data-key="${key}"]`);
 const card = (page, i) => page.locator('#customList .custom-card').nth(i);
 
 test('a fresh start shows the default rules and writes nothing', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'rules');
   assert.equal(await setting(page, 'maxConsec').inputValue(), '4');
   assert.equal(await setting(page, 'cutoffDate').inputValue(), '1/25');
@@ -37,7 +29,7 @@ test('a fresh start shows the default rules and writes nothing', async () => {
 });
 
 test('each kind of setting saves at once, clamps numbers and survives a reload', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'rules');
   const cases = [['9', 7], ['0', 1], ['', 4], ['3.7', 3]];
   for (const [typed, want] of cases) {
@@ -69,7 +61,7 @@ test('each kind of setting saves at once, clamps numbers and survives a reload',
 });
 
 test('custom rules: edit, clear a number, disable, add, delete, reset', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'rules');
   const same = card(page, 0);
   await typeInto(same.locator('[data-field="maxStreak"]'), '');
@@ -143,7 +135,7 @@ test('stored rules of unknown types, absent persons and broken text', async () =
       { id: 'u2', type: 'weekShiftCap', params: { person: 'Gone', shift: 'L', cap: 3 } },
     ],
   };
-  let { context, page, errors } = await openPage(browser, server.url, { storage: { scheduler_cfg: JSON.stringify(rules) } });
+  let { context, page, errors } = await openPage(env.browser, env.server.url, { storage: { scheduler_cfg: JSON.stringify(rules) } });
   await openTab(page, 'rules');
   assert.equal(await setting(page, 'maxConsec').inputValue(), '5');
   const mystery = card(page, 0);
@@ -166,7 +158,7 @@ test('stored rules of unknown types, absent persons and broken text', async () =
   await context.close();
 
   // Stored text that is not JSON: the defaults, and the text stays until the next save.
-  ({ context, page, errors } = await openPage(browser, server.url, { storage: { scheduler_cfg: '{"maxConsec": 2,' } }));
+  ({ context, page, errors } = await openPage(env.browser, env.server.url, { storage: { scheduler_cfg: '{"maxConsec": 2,' } }));
   await openTab(page, 'rules');
   assert.equal(await setting(page, 'maxConsec').inputValue(), '4');
   assert.equal(await stored(page, 'scheduler_cfg'), '{"maxConsec": 2,');
@@ -178,7 +170,7 @@ test('stored rules of unknown types, absent persons and broken text', async () =
 
 test('storage that throws is ignored and the page works in memory', async () => {
   for (const mode of ['denied', 'full']) {
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     await context.addInitScript((m) => {
       if (m === 'denied') {
         Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
@@ -189,7 +181,7 @@ test('storage that throws is ignored and the page works in memory', async () => 
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e));
-    await page.goto(server.url);
+    await page.goto(env.server.url);
     await page.waitForSelector('body[data-ready="1"]');
     await openTab(page, 'rules');
     await typeInto(setting(page, 'maxConsec'), '2');
@@ -207,7 +199,7 @@ test('storage that throws is ignored and the page works in memory', async () => 
 const rota = (page) => page.locator('#schedTable').innerHTML();
 
 test('edits only save; the generate button, the reset and a settings file regenerate', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   await openTab(page, 'rules');
   const first = await rota(page);
   assert.ok(first.length > 0);

@@ -1,11 +1,11 @@
 // The schedule tab, the frame around it and the CSV download, in Chromium against the built
 // page, over http and from file://.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { launch, serve, openPage, webDir, root } from './lib/browser.mjs';
+import { openPage, webDir, root, useBrowser } from './lib/browser.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
 const seedText = await readFile(join(root, 'core', 'month', 'seed-month.json'), 'utf8');
@@ -48,17 +48,9 @@ function tinyMonth() {
   };
 }
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
-const ways = [['http', () => server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]];
+const ways = [['http', () => env.server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]];
 
 async function downloadCsv(page) {
   const [dl] = await Promise.all([page.waitForEvent('download'), page.click('#btnCsv')]);
@@ -68,7 +60,7 @@ async function downloadCsv(page) {
 
 for (const [how, url] of ways) {
   test(`a fresh start draws the seed month's rota, figures and checks (${how})`, async () => {
-    const { context, page, errors } = await openPage(browser, url());
+    const { context, page, errors } = await openPage(env.browser, url());
     assert.equal(await page.locator('#schedTable tbody tr').count(), 31);
     assert.deepEqual(await page.locator('#schedTable th.h-person').allTextContents(),
       ['Oskel', 'Miravel', 'Tunray', 'Vessa', 'Quelby', 'Nirrow']);
@@ -103,7 +95,7 @@ for (const [how, url] of ways) {
     const D = seed();
     for (const code of Object.keys(D.elig)) for (const p of D.persons) D.elig[code][p] = (D.elig[code][p] || []).filter((d) => d !== 5);
     for (const p of D.persons) D.avail[p] = (D.avail[p] || []).filter((d) => d !== 5);
-    const { context, page, errors } = await openPage(browser, url(), { storage: { [DATA_KEY]: JSON.stringify(D) } });
+    const { context, page, errors } = await openPage(env.browser, url(), { storage: { [DATA_KEY]: JSON.stringify(D) } });
     const banner = page.locator('#schedWarnNote');
     assert.ok(await banner.isVisible());
     assert.match(await banner.textContent(), /^⚠ 以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：/);
@@ -145,7 +137,7 @@ for (const [how, url] of ways) {
     rename(D, 'Miravel', evil);
     rename(D, 'Tunray', 'A"B & C\'s');
     D.shop = '<b>Q</b>&"x"';
-    const { context, page, errors } = await openPage(browser, url(), { storage: { [DATA_KEY]: JSON.stringify(D) } });
+    const { context, page, errors } = await openPage(env.browser, url(), { storage: { [DATA_KEY]: JSON.stringify(D) } });
     await page.click('#schedTable td.date[data-d="3"]');
     assert.equal(await page.evaluate(() => window.__pwned), undefined);
     assert.equal(await page.locator('img').count(), 0);
@@ -164,7 +156,7 @@ for (const [how, url] of ways) {
 
 test('a roster without Vessa has six checks and no Vessa rule', async () => {
   const D = drop(seed(), 'Vessa');
-  const { context, page } = await openPage(browser, server.url, { storage: { [DATA_KEY]: JSON.stringify(D) } });
+  const { context, page } = await openPage(env.browser, env.server.url, { storage: { [DATA_KEY]: JSON.stringify(D) } });
   assert.equal(await page.locator('#schedTable th.h-person').count(), 5);
   const titles = await page.locator('#checks .t').allTextContents();
   assert.equal(titles.length, 6);
@@ -173,7 +165,7 @@ test('a roster without Vessa has six checks and no Vessa rule', async () => {
 });
 
 test('printing shows the schedule panel alone, from any tab', async () => {
-  const { context, page } = await openPage(browser, server.url);
+  const { context, page } = await openPage(env.browser, env.server.url);
   for (const tab of ['sched', 'staff', 'import', 'rules', 'avail']) {
     await page.emulateMedia({ media: 'screen' });
     await page.click(`.tab[data-tab="${tab}"]`);
@@ -189,7 +181,7 @@ test('printing shows the schedule panel alone, from any tab', async () => {
 
 for (const [how, url] of ways) {
   test(`the CSV of the seed month (${how})`, async () => {
-    const { context, page } = await openPage(browser, url());
+    const { context, page } = await openPage(env.browser, url());
     const csv = await downloadCsv(page);
     assert.equal(csv.name, 'Quorrin116年1月_班表.csv');
     assert.deepEqual([...csv.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
@@ -220,7 +212,7 @@ for (const [how, url] of ways) {
 }
 
 test('the CSV quotes names, guards cells that would run as formulas and writes 10-16 as text', async () => {
-  const { context, page, errors } = await openPage(browser, server.url, { storage: { [DATA_KEY]: JSON.stringify(tinyMonth()) } });
+  const { context, page, errors } = await openPage(env.browser, env.server.url, { storage: { [DATA_KEY]: JSON.stringify(tinyMonth()) } });
   const csv = await downloadCsv(page);
   assert.ok(csv.name.endsWith('116年1月_班表.csv'), csv.name);
   const lines = csv.text.slice(1).split('\r\n');
@@ -244,7 +236,7 @@ test('the CSV quotes names, guards cells that would run as formulas and writes 1
 // The core yields no rota only when its search runs no seed, which the page cannot ask for;
 // the test swaps the core's generation for one such answer after the first rota is drawn.
 test('a generation without a rota alerts, redraws the banner and keeps the shown rota', async () => {
-  const context = await browser.newContext({ viewport: { width: 1240, height: 860 } });
+  const context = await env.browser.newContext({ viewport: { width: 1240, height: 860 } });
   await context.addInitScript(() => {
     let factory;
     Object.defineProperty(window, 'createTolvenryCore', {
@@ -263,7 +255,7 @@ test('a generation without a rota alerts, redraws the banner and keeps the shown
     });
   });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(env.server.url);
   await page.waitForSelector('body[data-ready="1"]');
   const before = await page.locator('#schedTable tbody td:not(.date):not(.wd)').allTextContents();
   const time = await page.textContent('#genTime');
@@ -286,7 +278,7 @@ test('a generation without a rota alerts, redraws the banner and keeps the shown
 });
 
 test('the header button regenerates through the busy indicator and draws the same rota again', async () => {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   const before = await page.locator('#schedTable tbody').innerHTML();
   const shown = page.evaluate(() => new Promise((ok) => {
     const el = document.getElementById('loading');

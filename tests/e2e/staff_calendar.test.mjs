@@ -1,20 +1,12 @@
 // The month switch in the header and the staff settings tab, driven in Chromium.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, serve, openPage } from './lib/browser.mjs';
+import { openPage, useBrowser } from './lib/browser.mjs';
 
-let browser, server;
-before(async () => {
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = useBrowser();
 
 async function withPage(fn) {
-  const { context, page, errors } = await openPage(browser, server.url);
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
   try {
     await fn(page);
     assert.deepEqual(errors.map(String), []);

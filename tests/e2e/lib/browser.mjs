@@ -1,5 +1,6 @@
 // Shared by the end-to-end tests: Debian's Chromium driven by playwright-core, and a small
 // static server for build/web on 127.0.0.1.
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
@@ -71,4 +72,19 @@ export async function openPage(browser, url, { storage } = {}) {
   await page.goto(url);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
   return { context, page, errors };
+}
+
+// One Chromium and one server of build/web for a test file: started before its tests, closed
+// after them. The test reads env.browser and env.server.
+export function useBrowser() {
+  const env = {};
+  before(async () => {
+    env.browser = await launch();
+    env.server = await serve();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
 }
