@@ -52,6 +52,8 @@ export function updateHeaderFromData() {
   $('hdrMonth').value = String(h.month);
   const title = $('schedTitle');
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
+  const printed = $('printTitle');
+  if (printed) printed.textContent = h.printTitle;
   document.title = h.title;
   // The import's year and month follow the data while it holds no screenshots.
   impFollowMonth();
