@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool poppler-utils
   libgtk-3-common
   libwebkit2gtk-4.1-dev webkit2gtk-driver
+  python3 python3-icalendar
 )
 
 missing=()

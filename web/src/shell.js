@@ -1,9 +1,8 @@
-// The frame: tabs, global handlers and the regeneration with the busy indicator.
+// The frame: tabs, the header's buttons, the regeneration with the busy indicator and the
+// desktop window's notices.
 import { $, toast } from './util.js';
 import { generate } from './generate.js';
 import { exportCsv } from './csv.js';
-import { bindRulesTab } from './tabs/rules.js';
-import { bindFileCard } from './files.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -31,8 +30,6 @@ export function bind() {
   $('btnGenTop')?.addEventListener('click', () => runWithIndicator());
   $('btnCsv')?.addEventListener('click', exportCsv);
   $('btnPrint')?.addEventListener('click', () => window.print());
-  bindRulesTab();
-  bindFileCard();
   // The desktop window saves downloads itself and says where the file went.
   window.addEventListener('tolvenry-saved', (e) => {
     if (e.detail && e.detail.path) toast('已儲存檔案：' + e.detail.path);
