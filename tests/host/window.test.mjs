@@ -2,7 +2,7 @@
 // size, minimum size), what the page inside it shows, and what survives a restart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -151,4 +151,22 @@ test('without a display the program stops with the run failure and status 101', 
   const r = spawnSync(hostBinary, [], { env: bare, encoding: 'utf8', timeout: 20000 });
   assert.equal(r.status, 101);
   assert.match(r.stderr, /^error while running Tolvenry: \S/m);
+});
+
+test('a window manager shows the window under the page\'s title', async () => {
+  // The plain program under a real window manager, which draws the title bar from the
+  // window's UTF-8 name; a picture of the screen shows it.
+  const wm = spawn('jwm', [], { env, stdio: 'ignore' });
+  const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
+  try {
+    const [id] = await until(() => findWindow(xvfb.display, PAGE_TITLE).length === 1 && findWindow(xvfb.display, PAGE_TITLE),
+      'the managed window with the page\'s title', 90000);
+    assert.equal(x11(xvfb.display, 'xprop', ['-id', id, '_NET_WM_NAME']).trim(), `_NET_WM_NAME(UTF8_STRING) = "${PAGE_TITLE}"`);
+    await new Promise((ok) => setTimeout(ok, 1500));  // the frame and the page drawn
+    const rootId = /Window id: (0x[0-9a-f]+)/.exec(x11(xvfb.display, 'xwininfo', ['-root']))[1];
+    x11(xvfb.display, xshot, [rootId, join(outDir, 'window-title.png')]);
+  } finally {
+    plain.kill();
+    wm.kill();
+  }
 });
