@@ -10,14 +10,14 @@ const clock = { nowMs: 1700000000000 };
 test('a month switch through the bridge returns the new month and leaves the old one alone', () => {
   const D = engine.seedMonth();
   const before = JSON.stringify(D);
-  const r = engine.switchYearMonth(D, 116, 2, engine.defaultRules(), clock);
+  const r = engine.switchYearMonth(D, 116, 2, engine.defaultRules(), clock, null);
   assert.equal(JSON.stringify(D), before);
   assert.equal(r.monthText, '116年2月');
   assert.equal(r.holidayCount, 8);
   assert.equal(r.data.dates.length, 28);
   assert.equal(r.data.wd[0], '一');
   assert.equal(r.data.splitDate, '2/11');
-  assert.throws(() => engine.switchYearMonth(D, 116, 13, engine.defaultRules(), clock), EngineError);
+  assert.throws(() => engine.switchYearMonth(D, 116, 13, engine.defaultRules(), clock, null), EngineError);
   assert.deepEqual(engine.twHolidaysFor(2028, 2), ['2/28']);
   assert.deepEqual(engine.parseRocYearMonth('120年10月'), { roc: 120, west: 2031, month: 10 });
 });
@@ -30,7 +30,7 @@ test('the staff view stores the shown rule and edits come back as whole months',
   const edited = engine.staffEdit(data, { op: 'toggleRest', person: 'Oskel', day: 3 }, clock);
   assert.deepEqual(edited.staffRules.Oskel.rest, [3]);
   assert.deepEqual(edited.elig.E.Oskel, data.elig.E.Oskel);  // only an apply rewrites the lists
-  const applied = engine.applyStaffRules(edited, ['Oskel'], engine.defaultRules(), clock);
+  const applied = engine.applyStaffRules(edited, ['Oskel'], engine.defaultRules(), clock, null);
   assert.ok(!applied.avail.Oskel.includes(3));
   assert.throws(() => engine.staffEdit(data, { op: 'nope' }, clock), EngineError);
 });
