@@ -30,7 +30,7 @@ test('the staff view stores the shown rule and edits come back as whole months',
   const edited = engine.staffEdit(data, { op: 'toggleRest', person: 'Oskel', day: 3 }, clock);
   assert.deepEqual(edited.staffRules.Oskel.rest, [3]);
   assert.deepEqual(edited.elig.E.Oskel, data.elig.E.Oskel);  // only an apply rewrites the lists
-  const applied = engine.applyStaffRules(edited, ['Oskel'], engine.defaultRules(), clock, null);
+  const applied = engine.applyStaffRules(edited, ['Oskel'], engine.defaultRules(), clock);
   assert.ok(!applied.avail.Oskel.includes(3));
   assert.throws(() => engine.staffEdit(data, { op: 'nope' }, clock), EngineError);
 });
