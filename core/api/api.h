@@ -45,3 +45,4 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/views.h"
 #include "api/import.h"
 #include "api/law.h"
+#include "api/publish.h"
