@@ -14,7 +14,7 @@ namespace tolvenry::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] "
+    "solve [--data FILE] [--rules FILE] [--search standard|strong] [--seeds N] [--iters N] [--threads N] "
     "[--format text|json|csv|line-day|line-person|ics] [--person NAME] [--out DIR]";
 
 const std::vector<std::string> kFormats = {"text", "json", "csv", "line-day", "line-person", "ics"};
@@ -148,11 +148,13 @@ int run(const Args& argsIn) {
   auto seeds = takeOption(args, "--seeds");
   auto iters = takeOption(args, "--iters");
   auto threads = takeOption(args, "--threads");
+  auto search = takeOption(args, "--search");
   std::string format = takeOption(args, "--format").value_or("text");
   auto person = takeOption(args, "--person");
   auto outDir = takeOption(args, "--out");
   const bool known = std::find(kFormats.begin(), kFormats.end(), format) != kFormats.end();
-  if (!args.empty() || !known || ((person || outDir) && format != "ics")) {
+  if (!args.empty() || !known || ((person || outDir) && format != "ics") ||
+      (search && *search != "standard" && *search != "strong")) {
     std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
     return 1;
   }
@@ -162,6 +164,7 @@ int run(const Args& argsIn) {
   if (!rules) return kBadInput;
   auto effort = facadeResult(api::searchEffort(rules->dump()));
   if (!effort) return kBadInput;
+  if (search) (*effort)["search"] = *search;  // else as the rules set it
   if (seeds) {
     auto n = positive("--seeds", *seeds);
     if (!n) return kBadInput;

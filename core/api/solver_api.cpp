@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "api/guard.h"
 #include "month/month.h"
@@ -19,7 +20,20 @@ double steadyMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-Json effortJson(const solver::SolveOptions& o) { return {{"seeds", o.seeds}, {"iters", o.iters}}; }
+Json effortJson(const solver::SolveOptions& o) {
+  return {{"seeds", o.seeds}, {"iters", o.iters}, {"search", o.strong ? "strong" : "standard"},
+          {"improvements", solver::improvementRuns(o)}};
+}
+
+// A request the core refuses says why, as the user's message.
+template <class F>
+Json asUserError(F&& f) {
+  try {
+    return f();
+  } catch (const std::invalid_argument& e) {
+    throw UserError(e.what());
+  }
+}
 
 }  // namespace
 
@@ -39,6 +53,24 @@ std::string solve(const std::string& data, const std::string& rulesText, const s
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
     auto effort = opt.is_null() ? solver::searchEffort(rules) : solver::readSolveOptions(opt);
     return solver::generate(D, rules, effort, steadyMs);
+  });
+}
+
+std::string searchPart(const std::string& data, const std::string& rulesText, const std::string& request) {
+  return guarded([&] {
+    Json D = checkedMonthArg(data);
+    Json rules = parseArg(rulesText);
+    Json req = parseArg(request);
+    return asUserError([&] { return solver::searchPart(D, rules, req); });
+  });
+}
+
+std::string generateFrom(const std::string& data, const std::string& rulesText, const std::string& parts) {
+  return guarded([&] {
+    Json D = checkedMonthArg(data);
+    Json rules = parseArg(rulesText);
+    Json p = parseArg(parts);
+    return asUserError([&] { return solver::generateFrom(D, rules, p, steadyMs); });
   });
 }
 

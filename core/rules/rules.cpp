@@ -29,7 +29,10 @@ const Json& RULE_DEFS() {
     {"key": "vessaBlackRest", "type": "check", "name": "Vessa黑休維持不排",
      "desc": "保留原表黑休（黑休日整天不可排）；取消勾選則黑休日恢復可排"},
     {"key": "balance", "type": "check", "name": "以時數平均為目標",
-     "desc": "最小化全員總時數的最大差距；取消勾選則只求合法、不特別平衡"}
+     "desc": "最小化全員總時數的最大差距；取消勾選則只求合法、不特別平衡"},
+    {"key": "searchMode", "type": "choice", "name": "搜尋強度",
+     "desc": "標準：一般的搜尋；加強：標準搜尋後再試著把沒排滿的班補上（較費時，結果不會更差）",
+     "options": [{"value": "standard", "text": "標準"}, {"value": "strong", "text": "加強"}], "def": "standard"}
   ])J");
   return v;
 }

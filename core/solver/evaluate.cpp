@@ -442,7 +442,7 @@ double Evaluator::combine(double& hardOut) {
   lastSpread_ = spread;
   lastSumSq_ = sumSq;
   lastVessaE_ = vessaE;
-  return 1000000.0 * hard + 100000.0 * unfilled_ + 25000.0 * unfilledCore_ + 6.0 * soft + 80.0 * spread +
+  return 1000000.0 * hard + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + 6.0 * soft + 80.0 * spread +
          0.5 * sumSq + 25.0 * vessaE;
 }
 
@@ -541,6 +541,11 @@ void Evaluator::slotChanged(int k, int from, int to) {
     ++unfilled_;
     unfilledCore_ += slotCore_[k];
   }
+}
+
+void Evaluator::weighUnfilled(double slot, double core) {
+  unfilledWeight_ = slot;
+  coreWeight_ = core;
 }
 
 void Evaluator::load(const std::vector<int>& assign) {
@@ -653,7 +658,7 @@ double Evaluator::evaluate() {
 }
 
 [[gnu::always_inline]] inline double Evaluator::boundOf(const Delta& x, int unfilled, int unfilledCore) const {
-  double bound = sums_.lin + x.lin + 100000.0 * unfilled + 25000.0 * unfilledCore;
+  double bound = sums_.lin + x.lin + unfilledWeight_ * unfilled + coreWeight_ * unfilledCore;
   if (M_.rules.balance && n_ > 0) {
     // An untouched extreme is still there; the changed persons' totals are there too.
     const double hi = x.hiKept ? std::max(x.hi, sums_.hi) : x.hi;
@@ -749,12 +754,12 @@ double Evaluator::bound(const Move& m) const {
 void Evaluator::flatten(Move& m) const {
   Delta x;
   for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
-  m.flat = x.lin + 100000.0 * m.unfilled + 25000.0 * m.unfilledCore;
+  m.flat = x.lin + unfilledWeight_ * m.unfilled + coreWeight_ * m.unfilledCore;
   m.flatMargin = 1e-9 * x.moved;
 }
 
 double Evaluator::flatBound(const Move& m) const {
-  return sums_.lin + 100000.0 * unfilled_ + 25000.0 * unfilledCore_ + m.flat - sums_.margin - m.flatMargin;
+  return sums_.lin + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + m.flat - sums_.margin - m.flatMargin;
 }
 
 void Evaluator::commit() {
@@ -790,7 +795,7 @@ void Evaluator::sumUp() {
   x.lo = x.loP >= 0 ? t[x.loP].total : 0;
   x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
   x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * vessaE + x.totalSq + 160.0 * reach +
-                     100000.0 * (unfilled_ + 4) + 25000.0 * (unfilledCore_ + 4)) + 1e-9;
+                     unfilledWeight_ * (unfilled_ + 4) + coreWeight_ * (unfilledCore_ + 4)) + 1e-9;
   sums_ = x;
 }
 

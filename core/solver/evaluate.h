@@ -59,10 +59,14 @@ class Evaluator {
 
   // Replaces the assignment and evaluates it from scratch.
   void load(const std::vector<int>& assign);
+  // The price of an unfilled slot and the extra of an unfilled core slot (100000 and 25000);
+  // other prices hold from the next load() on.
+  void weighUnfilled(double slot, double core);
   const std::vector<int>& assign() const { return assign_; }
   double cost() const { return cost_; }
   double hard() const { return hard_; }
   int unfilled() const { return unfilled_; }
+  int unfilledCore() const { return unfilledCore_; }
   // The first slot of day d other than `except` that person p holds, or -1.
   int holderSlot(int p, int d, int except) const {
     const int h = holder_[static_cast<std::size_t>(p) * DAYS_ + d];
@@ -217,6 +221,7 @@ class Evaluator {
   };
   double boundOf(const Delta& x, int unfilled, int unfilledCore) const;
   bool priced_ = true;  // tCost_ and tHard_ describe the assignment as it stands
+  double unfilledWeight_ = 100000.0, coreWeight_ = 25000.0;
 
   mutable std::vector<int> weekCount_;  // scratch [w * 5 + c], c 4 = all codes
 

@@ -1,6 +1,7 @@
 #include "solver/generation.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "rules/rules.h"
 #include "solver/warnings.h"
@@ -8,11 +9,13 @@
 namespace tolvenry::solver {
 
 SolveOptions searchEffort(const Json& rules) {
+  SolveOptions o{5, 25000};
   for (const Json* r : rules::activeCustom(rules)) {
     const std::string type = js::textAt(*r, "type");
-    if (type == "sameShiftStreak" || type == "longShiftStreak") return {8, 35000};
+    if (type == "sameShiftStreak" || type == "longShiftStreak") o = {8, 35000};
   }
-  return {5, 25000};
+  o.strong = js::textAt(rules, "searchMode") == "strong";
+  return o;
 }
 
 Json gridToLabels(const SolverModel& M, const std::vector<int>& assign) {
@@ -34,10 +37,11 @@ Json scoredJson(const ScoredAssignment& s, int DAYS) {
   return o;
 }
 
-Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
-  const double start = nowMs();
-  Json warn = computeWarnMap(D, rules);
-  SolveResult r = solve(D, rules, opt);
+namespace {
+
+// The generation record of a search result; `warn` holds the data warnings, `start` the time
+// the generation began.
+Json record(SolveResult&& r, Json warn, double start, const Clock& nowMs) {
   Json out = Json::object();
   if (!r.best) {
     out["warnDates"] = std::move(warn);
@@ -51,10 +55,77 @@ Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const C
   last["grid"] = std::move(grid);
   last["ms"] = static_cast<std::int64_t>(std::floor(nowMs() - start + 0.5));
   last["evaluations"] = r.evaluations;
+  last["search"] = r.strong ? "strong" : "standard";
   markUnfilledDates(warn, r.model, r.best->assign);
   out["warnDates"] = std::move(warn);
   out["last"] = std::move(last);
   return out;
+}
+
+// Assignments found elsewhere, each evaluated afresh (so nothing is taken on trust), in order;
+// `count` of them are required.
+std::vector<ScoredAssignment> evaluated(const SolverModel& M, const Json& list, std::size_t count) {
+  if (!list.is_array() || list.size() != count) throw std::invalid_argument("搜尋結果不完整：需要 " + std::to_string(count) + " 組排法");
+  std::vector<ScoredAssignment> out;
+  for (const auto& a : list) {
+    if (!a.is_array() || a.size() != M.slots.size()) throw std::invalid_argument("搜尋結果與本月的班次數不符");
+    std::vector<int> assign;
+    for (const auto& p : a) assign.push_back(p.is_number_integer() ? p.get<int>() : -1);
+    out.push_back({assign, evalAssign(assign, M, false)});
+  }
+  return out;
+}
+
+Json assignments(const std::vector<ScoredAssignment>& found) {
+  Json out = Json::array();
+  for (const auto& f : found) out.push_back(f.assign);
+  return out;
+}
+
+}  // namespace
+
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
+  const double start = nowMs();
+  Json warn = computeWarnMap(D, rules);
+  return record(solve(D, rules, opt), std::move(warn), start, nowMs);
+}
+
+Json searchPart(const Json& D, const Json& rules, const Json& request) {
+  const SolveOptions opt = searchEffort(rules);
+  const SolverModel M = buildModel(D, rules);
+  const std::string part = js::textAt(request, "part");
+  const bool improve = part == "improve";
+  if (!improve && part != "seeds") throw std::invalid_argument("搜尋的部分需為 seeds 或 improve");
+  const int total = improve ? improvementRuns(opt) : opt.seeds;
+  const double from = js::numberAt(request, "from"), to = js::numberAt(request, "to");
+  if (!(from >= 0 && from <= to && to <= total) || from != std::floor(from) || to != std::floor(to))
+    throw std::invalid_argument("搜尋範圍需在 0 到 " + std::to_string(total) + " 之間");
+  long long evaluations = 0;
+  std::vector<ScoredAssignment> found;
+  if (improve) {
+    auto best = cheapest(evaluated(M, js::at(request, "seeds"), opt.seeds));
+    if (best) found = runImprovements(M, opt, best->assign, static_cast<int>(from), static_cast<int>(to), evaluations);
+  } else {
+    found = runSeeds(M, opt, static_cast<int>(from), static_cast<int>(to), evaluations);
+  }
+  return {{"found", assignments(found)}, {"evaluations", evaluations}};
+}
+
+Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clock& nowMs) {
+  const double start = nowMs();
+  const SolveOptions opt = searchEffort(rules);
+  Json warn = computeWarnMap(D, rules);
+  SolveResult r;
+  r.model = buildModel(D, rules);
+  r.minPossibleUnfilled = minPossibleUnfilled(r.model);
+  r.strong = opt.strong;
+  const double counted = js::numberAt(parts, "evaluations");
+  r.evaluations = std::isnan(counted) ? 0 : static_cast<long long>(counted);
+  r.best = cheapest(evaluated(r.model, js::at(parts, "seeds"), opt.seeds));
+  if (r.best && opt.strong)
+    r.best = stronger(std::move(*r.best), evaluated(r.model, js::at(parts, "improved"), improvementRuns(opt)));
+  if (r.best) r.best->eval = evalAssign(r.best->assign, r.model, true);
+  return record(std::move(r), std::move(warn), start, nowMs);
 }
 
 }  // namespace tolvenry::solver

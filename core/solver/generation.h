@@ -16,7 +16,7 @@
 namespace tolvenry::solver {
 
 // 8 seeds of 35000 iterations while an enabled same-shift or long-shift streak rule exists,
-// else 5 seeds of 25000.
+// else 5 seeds of 25000; the stronger search when the rules' searchMode is "strong".
 SolveOptions searchEffort(const Json& rules);
 
 // Labels per person (roster order) per day; "" for no shift, "10-16" for Oskel's early shift on
@@ -31,5 +31,15 @@ using Clock = std::function<double()>;
 // {"warnDates": WarnMap, "last": {"model", "best", "grid", "ms", "evaluations"} or null when no
 // seed ran (then warnDates holds the data warnings only).
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs);
+
+// The same generation with the search spread over workers (the page's): each worker runs
+// searchPart for a range of seeds, {"part": "seeds", "from", "to"}, or, for the stronger
+// search once all seeds are in, of improvement runs, {"part": "improve", "from", "to",
+// "seeds": every seed's assignment}; it answers {"found": assignments in order,
+// "evaluations"}. generateFrom then takes {"seeds", "improved", "evaluations"} (all of them, in
+// order) and gives exactly the record generate gives with the rules' effort. Both take the
+// effort from the rules; a request outside it is refused with a message.
+Json searchPart(const Json& D, const Json& rules, const Json& request);
+Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clock& nowMs);
 
 }  // namespace tolvenry::solver

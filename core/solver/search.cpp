@@ -27,6 +27,7 @@ SolveOptions readSolveOptions(const Json& opt) {
   o.seeds = static_cast<int>(count("seeds", 8, 1e6));
   o.iters = static_cast<long long>(count("iters", 60000, 1e12));
   o.threads = std::max(1, static_cast<int>(count("threads", 1, 64)));
+  o.strong = js::textAt(opt, "search") == "strong";
   return o;
 }
 
@@ -101,19 +102,61 @@ class Search {
     load(start);
     repair();
 
-    // Annealing.
-    double T = 45;
-    std::vector<int> best = ev_.assign();
+    // Annealing from 45 down by 0.99995 a step (never below 0.4), then descent from its best.
     double bestCost = ev_.cost();
+    const std::vector<int> best = anneal(
+        rng, iters, 45, 0.04, [](double T, long long) { return std::max(0.4, T * 0.99995); },
+        [&](double c) { return c < bestCost ? (bestCost = c, true) : false; });
+    load(best);
+    return polish();
+  }
+
+  // The stronger search's improvement run number r, from a finished rota: annealing with an
+  // unfilled slot priced like a few hundred soft units, so that the search can give up a slot on one
+  // day and fill one on another, at temperatures high enough for that; then the standard
+  // repair and descent at the real prices, from the rota it saw with the fewest hard breaks
+  // and, of those, the lowest real cost.
+  ScoredAssignment improve(const std::vector<int>& start, int r, long long iters) {
+    Mulberry32 rng(static_cast<std::uint32_t>(0x5EEDu + 7919u * static_cast<std::uint32_t>(r)));
+    constexpr double kSlot = 2000, kCore = 500, kHot = 800, kCold = 3;
+    ev_.weighUnfilled(kSlot, kCore);
+    load(start);
+    // The real cost of the current assignment, near enough to rank what the run sees.
+    auto real = [&](double c) { return c + (100000.0 - kSlot) * ev_.unfilled() + (25000.0 - kCore) * ev_.unfilledCore(); };
+    double bestHard = ev_.hard(), bestReal = real(ev_.cost());
+    const std::vector<int> best = anneal(
+        rng, iters, kHot, 0.1,
+        [&](double, long long it) {  // from hot to cold, quadratically (basic operations only)
+          const double left = 1 - static_cast<double>(it + 1) / static_cast<double>(iters);
+          return kCold + (kHot - kCold) * left * left;
+        },
+        [&](double c) {
+          const double h = ev_.hard(), x = real(c);
+          if (h < bestHard || (h == bestHard && x < bestReal)) return bestHard = h, bestReal = x, true;
+          return false;
+        });
+    ev_.weighUnfilled(100000.0, 25000.0);
+    load(best);
+    return polish();
+  }
+
+ private:
+  // Annealing over single-slot changes and same-day swaps: `iters` steps from temperature T0,
+  // each step's temperature from cool(T, step); a filled slot is offered to nobody on a draw
+  // below `unfill`. better(cost) says whether the assignment just made current is the best so
+  // far; the best is returned (the start when nothing was).
+  template <class Cool, class Better>
+  std::vector<int> anneal(Mulberry32& rng, long long iters, double T, double unfill, Cool cool, Better better) {
+    std::vector<int> best = ev_.assign();
     if (S_ > 0)
-      for (long long it = 0; it < iters; ++it, T = std::max(0.4, T * 0.99995)) {
+      for (long long it = 0; it < iters; ++it, T = cool(T, it)) {
         const int k = rng.pick(S_);
         const int old = ev_.assign()[k];
-        // The choices are the candidates other than old, in order, then -1 on the 0.04 draw.
+        // The choices are the candidates other than old, in order, then -1 on the unfill draw.
         const std::vector<int>& cand = cand_[k];
         const int at = old < 0 ? -1 : candPos_[static_cast<std::size_t>(k) * n_ + old];
         const int others = static_cast<int>(cand.size()) - (at >= 0);
-        const int m = others + (old >= 0 && rng.next() < 0.04);
+        const int m = others + (old >= 0 && rng.next() < unfill);
         if (m == 0) continue;
         const int j = rng.pick(m);
         const int np = j >= others ? -1 : cand[j + (at >= 0 && j >= at)];
@@ -150,26 +193,23 @@ class Search {
         const double c = ev_.evaluate();
         if (c <= cur || (drawn ? draw : rng.next()) < detExp((cur - c) / T)) {
           ev_.commit();
-          if (c < bestCost) {
-            bestCost = c;
-            best = ev_.assign();
-          }
+          if (better(c)) best = ev_.assign();
         } else {
           ev_.rollback();
         }
       }
+    return best;
+  }
 
-    // Descent from the seed's best.
-    load(best);
+  // Repair, descent and repair again from the current assignment, then the evaluation with
+  // texts.
+  ScoredAssignment polish() {
     repair();
     descend();
     repair();
     ++finals_;
-    ScoredAssignment out{ev_.assign(), evalAssign(ev_.assign(), M_, true)};
-    return out;
+    return {ev_.assign(), evalAssign(ev_.assign(), M_, true)};
   }
-
- private:
 
   struct Streak {
     bool same = false;
@@ -468,46 +508,91 @@ class Search {
 
 }  // namespace
 
-SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
-  SolveResult out;
-  out.model = buildModel(D, rules);
-  out.minPossibleUnfilled = minPossibleUnfilled(out.model);
-  const int seeds = std::max(0, opt.seeds);
-  std::vector<ScoredAssignment> perSeed(seeds);
-  int threads = std::min(std::max(1, opt.threads), std::max(1, seeds));
+namespace {
+
+// Jobs [from, to) on up to opt.threads threads (one in WebAssembly builds), each thread with a
+// search of its own; job(search, i) gives result i - from. Results and counts do not depend
+// on the number of threads.
+template <class Job>
+std::vector<ScoredAssignment> inParallel(const SolverModel& M, const SolveOptions& opt, int from, int to,
+                                         long long& evaluations, Job job) {
+  const int count = std::max(0, to - from);
+  std::vector<ScoredAssignment> out(count);
+  int threads = std::min(std::max(1, opt.threads), std::max(1, count));
 #ifdef __EMSCRIPTEN__
   threads = 1;
 #endif
   if (threads == 1) {
-    Search search(out.model);
-    for (int s = 0; s < seeds; ++s) perSeed[s] = search.runSeed(s, opt.iters);
-    out.evaluations = search.evaluations();
+    Search search(M);
+    for (int i = 0; i < count; ++i) out[i] = job(search, from + i);
+    evaluations += search.evaluations();
+    return out;
   }
 #ifndef __EMSCRIPTEN__
-  else {
-    std::atomic<int> next{0};
-    std::vector<long long> counts(threads, 0);
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-      pool.emplace_back([&, t] {
-        try {
-          Search search(out.model);
-          for (int s = next++; s < seeds; s = next++) perSeed[s] = search.runSeed(s, opt.iters);
-          counts[t] = search.evaluations();
-        } catch (...) {
-          failures[t] = std::current_exception();
-          next = seeds;
-        }
-      });
-    for (auto& th : pool) th.join();
-    for (const auto& f : failures)
-      if (f) std::rethrow_exception(f);
-    for (long long c : counts) out.evaluations += c;
-  }
+  std::atomic<int> next{0};
+  std::vector<long long> counts(threads, 0);
+  std::vector<std::exception_ptr> failures(threads);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      try {
+        Search search(M);
+        for (int i = next++; i < count; i = next++) out[i] = job(search, from + i);
+        counts[t] = search.evaluations();
+      } catch (...) {
+        failures[t] = std::current_exception();
+        next = count;
+      }
+    });
+  for (auto& th : pool) th.join();
+  for (const auto& f : failures)
+    if (f) std::rethrow_exception(f);
+  for (long long c : counts) evaluations += c;
 #endif
-  for (int s = 0; s < seeds; ++s)
-    if (!out.best || perSeed[s].eval.cost < out.best->eval.cost) out.best = std::move(perSeed[s]);
+  return out;
+}
+
+}  // namespace
+
+std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const SolveOptions& opt, int from, int to,
+                                       long long& evaluations) {
+  return inParallel(M, opt, from, to, evaluations, [&](Search& s, int i) { return s.runSeed(i, opt.iters); });
+}
+
+int improvementRuns(const SolveOptions& opt) { return opt.strong ? 4 : 0; }
+
+long long improvementIters(const SolverModel& M) { return 2500LL * static_cast<long long>(M.slots.size()); }
+
+std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const SolveOptions& opt,
+                                              const std::vector<int>& start, int from, int to,
+                                              long long& evaluations) {
+  const long long iters = improvementIters(M);
+  return inParallel(M, opt, from, to, evaluations, [&](Search& s, int i) { return s.improve(start, i, iters); });
+}
+
+std::optional<ScoredAssignment> cheapest(std::vector<ScoredAssignment>&& found) {
+  std::optional<ScoredAssignment> best;
+  for (auto& f : found)
+    if (!best || f.eval.cost < best->eval.cost) best = std::move(f);
+  return best;
+}
+
+ScoredAssignment stronger(ScoredAssignment standard, std::vector<ScoredAssignment>&& runs) {
+  for (auto& r : runs)
+    if (r.eval.hard < standard.eval.hard || (r.eval.hard == standard.eval.hard && r.eval.cost < standard.eval.cost))
+      standard = std::move(r);
+  return standard;
+}
+
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
+  SolveResult out;
+  out.model = buildModel(D, rules);
+  out.minPossibleUnfilled = minPossibleUnfilled(out.model);
+  out.strong = opt.strong;
+  out.best = cheapest(runSeeds(out.model, opt, 0, std::max(0, opt.seeds), out.evaluations));
+  if (out.best && opt.strong)
+    out.best = stronger(std::move(*out.best), runImprovements(out.model, opt, out.best->assign, 0,
+                                                              improvementRuns(opt), out.evaluations));
   return out;
 }
 

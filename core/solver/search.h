@@ -24,10 +24,13 @@ struct SolveOptions {
   // Seeds run side by side on this many threads (native builds only). The result is the same
   // as with one: every seed is independent and the best is chosen in seed order.
   int threads = 1;
+  // The stronger search: after the seeds, improvement runs from their best (see below).
+  bool strong = false;
 };
 
-// Options read from a record {"seeds", "iters", "threads"}: absent, 0 or unreadable take the
-// defaults (8, 60000 and 1); counts are taken as the number of whole runs they allow.
+// Options read from a record {"seeds", "iters", "threads", "search"}: absent, 0 or unreadable
+// take the defaults (8, 60000, 1 and "standard"); counts are taken as the number of whole
+// runs they allow; "search" is "standard" or "strong".
 SolveOptions readSolveOptions(const Json& opt);
 
 struct ScoredAssignment {
@@ -40,9 +43,24 @@ struct SolveResult {
   std::optional<ScoredAssignment> best;
   int minPossibleUnfilled = 0;
   long long evaluations = 0;  // assignments evaluated, over all seeds
+  bool strong = false;        // the stronger search ran
 };
 
 SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt);
+
+// The parts of solve, for callers that spread them over workers of their own: seeds [from,
+// to) and their results in seed order; the cheapest of such results (of equal costs the
+// earlier); the stronger search's improvement runs [from, to) from the seeds' best, and the
+// better of the standard result and the runs (fewer hard breaks first, then the lower cost;
+// of equal ones the earlier). Each adds its assignments evaluated to `evaluations`.
+std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const SolveOptions& opt, int from, int to,
+                                       long long& evaluations);
+std::optional<ScoredAssignment> cheapest(std::vector<ScoredAssignment>&& found);
+int improvementRuns(const SolveOptions& opt);
+std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const SolveOptions& opt,
+                                              const std::vector<int>& start, int from, int to,
+                                              long long& evaluations);
+ScoredAssignment stronger(ScoredAssignment standard, std::vector<ScoredAssignment>&& runs);
 
 // A lower bound on unfilled slots: per day, the slots beyond the number of persons eligible
 // for any shift that day.

@@ -15,6 +15,14 @@ const Json* ruleDef(std::string_view key) {
   return nullptr;
 }
 
+// The value of a choice setting: v when it is one of the options, else the default.
+std::string choiceOf(const Json& def, const Json& v) {
+  const std::string text = js::textOf(v);
+  for (const auto& o : def["options"])
+    if (o["value"] == text) return text;
+  return def["def"];
+}
+
 bool enabledOf(const Json& rule) {
   const Json& e = js::at(rule, "enabled");
   return !(e.is_boolean() && !e.get<bool>());
@@ -52,6 +60,10 @@ Json ruleForm(const Json& D, const Json& rulesRec) {
     const Json& v = js::at(rulesRec, row["key"].get_ref<const std::string&>());
     s["checked"] = js::truthy(v);
     s["value"] = js::textOf(v);
+    if (row["type"] == "choice") {  // one of its options; the default when the record has none
+      s["value"] = choiceOf(row, v);
+      for (auto& o : s["options"]) o["selected"] = o["value"] == s["value"];
+    }
     settings.push_back(s);
   }
 
@@ -81,6 +93,10 @@ Json setRuleField(const Json& rulesRec, std::string_view key, const Json& raw) {
   const std::string type = (*def)["type"];
   if (type == "check") {
     out[k] = js::truthy(raw);
+    return {{"rules", out}, {"value", out[k]}};
+  }
+  if (type == "choice") {
+    out[k] = choiceOf(*def, raw);
     return {{"rules", out}, {"value", out[k]}};
   }
   if (type == "date") {

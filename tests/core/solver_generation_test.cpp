@@ -121,3 +121,37 @@ TEST(Generation, FacadeRecordAndFailures) {
   const Json ev = Json::parse(tolvenry::api::evaluate(D, R, last["best"]["assign"].dump()));
   EXPECT_EQ(ev["cost"], last["best"]["cost"]);
 }
+
+// The search spread over workers in parts gives exactly the record of one generation, in both
+// search modes, however the seeds and runs are split; requests outside the effort are refused.
+TEST(Generation, PartsPutTogetherGiveTheGeneration) {
+  namespace api = tolvenry::api;
+  const std::string D = seed().dump();
+  for (const char* mode : {"standard", "strong"}) {
+    Json rules = tolvenry::rules::defaultRules();
+    rules["searchMode"] = mode;
+    const std::string R = rules.dump();
+    const Json effort = Json::parse(api::searchEffort(R));
+    EXPECT_EQ(effort["search"], mode);
+    Json whole = Json::parse(api::generate(D, R));
+    Json parts = {{"seeds", Json::array()}, {"improved", Json::array()}, {"evaluations", 0}};
+    auto take = [&](Json request, const char* into) {
+      Json got = Json::parse(api::searchPart(D, R, request.dump()));
+      ASSERT_TRUE(got.contains("found")) << got.dump();
+      for (auto& a : got["found"]) parts[into].push_back(a);
+      parts["evaluations"] = parts["evaluations"].get<long long>() + got["evaluations"].get<long long>();
+    };
+    const int seeds = effort["seeds"], runs = effort["improvements"];
+    for (auto [from, to] : {std::pair{0, 3}, std::pair{3, 3}, std::pair{3, seeds}}) take({{"part", "seeds"}, {"from", from}, {"to", to}}, "seeds");
+    for (int r = 0; r < runs; ++r) take({{"part", "improve"}, {"from", r}, {"to", r + 1}, {"seeds", parts["seeds"]}}, "improved");
+    Json joined = Json::parse(api::generateFrom(D, R, parts.dump()));
+    ASSERT_TRUE(joined["last"].is_object()) << joined.dump();
+    for (Json* g : {&whole, &joined}) (*g)["last"].erase("ms");
+    EXPECT_EQ(joined, whole) << mode;
+  }
+  const std::string R = tolvenry::rules::defaultRules().dump();
+  for (const char* bad : {R"({"part": "seeds", "from": 0, "to": 9})", R"({"part": "seeds", "from": 2, "to": 1})",
+                          R"({"part": "other", "from": 0, "to": 1})", R"({"part": "seeds", "from": 0.5, "to": 1})"})
+    EXPECT_TRUE(Json::parse(api::searchPart(D, R, bad)).contains("error")) << bad;
+  EXPECT_EQ(Json::parse(api::generateFrom(D, R, R"({"seeds": [[1, 2]]})"))["error"], "搜尋結果不完整：需要 8 組排法");
+}

@@ -261,3 +261,25 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
   }
   EXPECT_GT(probed, 1000);  // the quick way covers the usual moves
 }
+
+// The stronger search: it reaches the bound on the seed month, never ends worse than the
+// standard search (fewer hard breaks first, then cost), and gives the same rota on any number
+// of threads.
+TEST(Search, StrongerSearchIsNeverWorseAndDeterministic) {
+  std::mt19937 rng(555);
+  for (int i = 0; i < 6; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, false);
+    solver::SolveOptions opt = i == 0 ? solver::searchEffort(c.rules) : solver::SolveOptions{3, 2000};
+    const auto standard = solver::solve(c.data, c.rules, opt);
+    opt.strong = true;
+    const auto strong = solver::solve(c.data, c.rules, opt);
+    ASSERT_TRUE(standard.best && strong.best);
+    const auto &a = standard.best->eval, &b = strong.best->eval;
+    EXPECT_TRUE(b.hard < a.hard || (b.hard == a.hard && b.cost <= a.cost)) << i;
+    EXPECT_EQ(solver::evalAssign(strong.best->assign, strong.model, false).cost, b.cost);
+    expectOneSlotPerDay(strong.model, strong.best->assign, "strong " + std::to_string(i));
+    if (i == 0) EXPECT_EQ(b.unfilled, strong.minPossibleUnfilled);
+    opt.threads = 3;
+    EXPECT_EQ(solver::solve(c.data, c.rules, opt).best->assign, strong.best->assign) << i;
+  }
+}

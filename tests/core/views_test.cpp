@@ -137,8 +137,13 @@ TEST(RuleForm, SettingsAndCustomCards) {
   rules["custom"].push_back(Json::parse(R"({"id": "x", "type": "mystery", "enabled": false})"));
   rules["custom"].push_back(Json::parse(R"({"id": "y", "type": "weekShiftCap", "params": {"person": "Gone", "shift": "L", "cap": 3}})"));
   Json f = call(api::ruleForm(text(D), text(rules)));
-  ASSERT_EQ(f["settings"].size(), 7u);
+  ASSERT_EQ(f["settings"].size(), 8u);
   EXPECT_EQ(f["settings"][0]["key"], "maxConsec");
+  // A choice the record does not hold shows its default.
+  EXPECT_EQ(f["settings"][7]["key"], "searchMode");
+  EXPECT_EQ(f["settings"][7]["value"], "standard");
+  EXPECT_EQ(f["settings"][7]["options"][0], Json::parse(R"({"value": "standard", "text": "標準", "selected": true})"));
+  EXPECT_EQ(f["settings"][7]["options"][1]["selected"], false);
   EXPECT_EQ(f["settings"][0]["value"], "4");
   EXPECT_EQ(f["settings"][0]["min"], 1);
   EXPECT_EQ(f["settings"][1]["checked"], true);
@@ -181,6 +186,8 @@ TEST(RuleForm, SettingEdits) {
       {"vessaEarlyCap", "0", 0, "0"},   {"vessaEarlyCap", "x", 3, "3"},  {"vessaEarlyCap", "1e9", 1, "1"},
       {"cutoffDate", " 1/20 ", "1/20", "1/20"}, {"cutoffDate", "\u30001/3\u3000", "1/3", "1/3"},
       {"noLateEarly", false, false, false}, {"balance", true, true, true},
+      {"searchMode", "strong", "strong", "strong"}, {"searchMode", "加強", "standard", "standard"},
+      {"searchMode", 1, "standard", "standard"},
   };
   for (const auto& c : cases) {
     Json edit = {{"key", c.key}, {"value", c.raw}};

@@ -95,9 +95,9 @@ test('the native and the WebAssembly cores give the same rota', () => {
 
 test('the search effort follows the enabled streak rules', () => {
   const R = engine.defaultRules();
-  assert.deepEqual(engine.searchEffort(R), { seeds: 8, iters: 35000 });
+  assert.deepEqual(engine.searchEffort(R), { seeds: 8, iters: 35000, search: 'standard', improvements: 0 });
   for (const r of R.custom) r.enabled = false;
-  assert.deepEqual(engine.searchEffort(R), { seeds: 5, iters: 25000 });
+  assert.deepEqual(engine.searchEffort(R), { seeds: 5, iters: 25000, search: 'standard', improvements: 0 });
   delete R.custom[0].enabled;
-  assert.deepEqual(engine.searchEffort(R), { seeds: 8, iters: 35000 });
+  assert.deepEqual(engine.searchEffort(R), { seeds: 8, iters: 35000, search: 'standard', improvements: 0 });
 });
