@@ -55,6 +55,9 @@ Outcome readOutcome(const Json& last, int days) {
   o.hard = intOf(js::at(best, "hard"));
   o.unfilled = intOf(js::at(best, "unfilled"));
   o.slotCount = static_cast<int>(js::arrayAt(model, "slots").size());
+  // A result of older records has neither: the bound is then taken as reached.
+  o.bound = js::absent(model, "minPossibleUnfilled") ? o.unfilled : intOf(js::at(model, "minPossibleUnfilled"));
+  o.strong = js::textAt(last, "search") == "strong";
   for (const auto& w : js::arrayAt(model, "weeks")) {
     if (w.is_array() && w.size() >= 2) o.weeks.emplace_back(intOf(w[0]), intOf(w[1]));
   }

@@ -22,6 +22,8 @@ struct Outcome {
   int hard = 0;
   int unfilled = 0;
   int slotCount = 0;
+  int bound = 0;        // the least number of unfilled slots there can be
+  bool strong = false;  // the stronger search made it
   std::vector<std::pair<int, int>> weeks;             // first and last day index of each week
   std::vector<std::string> violationTexts;            // custom-rule violations, in order
   double ms = 0;

@@ -37,13 +37,19 @@ Json kpis(const Json& D, const Outcome& o) {
   const int n = static_cast<int>(js::arrayAt(D, "dates").size());
   std::string hint = o.hard == 0 ? "硬性規則通過" : "請檢查檢核清單";
   if (o.unfilled > 0) hint += "，" + std::to_string(o.unfilled) + " 班沒排滿";
+  // The standard search left more unfilled slots than there need be: the stronger one is
+  // offered, for this generation.
+  Json rulesCard = {{"label", "規則違反"}, {"value", std::to_string(o.hard)}, {"unit", ""}, {"hint", hint},
+                    {"tone", o.hard == 0 ? "ok" : "bad"}};
+  if (!o.strong && o.unfilled > o.bound)
+    rulesCard["action"] = {{"text", "可能還能再補 " + std::to_string(o.unfilled - o.bound) + " 班：加強搜尋"},
+                           {"search", "strong"}};
   return Json::array({
       {{"label", "全員總時數"}, {"value", fixed1(sum)}, {"unit", " h"},
        {"hint", month::dateAt(D, 0) + "–" + month::dateAt(D, n - 1) + " 合計"}, {"tone", ""}},
       {{"label", "最高 / 最低"}, {"value", fixed1(hi) + " / " + fixed1(lo)}, {"unit", ""},
        {"hint", "時數極差 " + fixed1(hi - lo) + " h"}, {"tone", ""}},
-      {{"label", "規則違反"}, {"value", std::to_string(o.hard)}, {"unit", ""}, {"hint", hint},
-       {"tone", o.hard == 0 ? "ok" : "bad"}},
+      rulesCard,
       {{"label", "求解耗時"}, {"value", js::numberToString(o.ms)}, {"unit", " ms"},
        {"hint", "資料與規則不變時，每次生成的班表都相同"}, {"tone", ""}},
   });

@@ -1,6 +1,8 @@
 // The schedule views and the CSV text, on the seed month with hand-made generation results.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "month/month.h"
 #include "month/seed.h"
 #include "report/checks.h"
@@ -152,6 +154,16 @@ TEST(ScheduleView, KeyFiguresRowsAndMarks) {
   EXPECT_EQ(v["kpis"][2]["tone"], "bad");
   EXPECT_EQ(v["kpis"][2]["hint"], "請檢查檢核清單，1 班沒排滿");
   EXPECT_EQ(v["kpis"][3]["value"], "812");
+  // The stronger search is offered while the standard one left more unfilled than the bound.
+  EXPECT_FALSE(v["kpis"][2].contains("action"));  // a record without the bound
+  for (auto [bound, search, offered] : {std::tuple{0, "standard", true}, {1, "standard", false}, {0, "strong", false}}) {
+    Json l = last;
+    l["model"]["minPossibleUnfilled"] = bound;
+    l["search"] = search;
+    const Json k = report::scheduleView(D, rules, l, 1, [](const std::string&, int) { return Json::object(); })["kpis"][2];
+    EXPECT_EQ(k.contains("action"), offered) << bound << search;
+    if (offered) EXPECT_EQ(k["action"], Json::parse(R"({"text": "可能還能再補 1 班：加強搜尋", "search": "strong"})"));
+  }
 
   ASSERT_EQ(v["rows"].size(), 31u);
   const Json& r1 = v["rows"][1];  // 1/2: a Saturday holiday with warnings, chosen
