@@ -62,6 +62,7 @@ install: native
 bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@node bench/engine.mjs
 	@node bench/browser-generate.mjs
 	@node bench/page-load.mjs
 	@node bench/host-startup.mjs

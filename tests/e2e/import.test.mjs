@@ -247,6 +247,7 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
 test('without the ocr files the drop zone says so and the rest of the page works', async () => {
   const { context, page, errors } = await openOffline(browser, server.url, { block: ['ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine'] });
   await openImportTab(page);
+  await page.waitForSelector('#dropzone .missing');
   assert.match(await page.textContent('#dropzone'), /^找不到 ocr 資料夾請把 ocr 資料夾和「Tolvenry.html」放在同一個資料夾，截圖辨識才能使用。$/);
   await page.click('#dropzone');
   assert.equal(await page.isVisible('#impImgsCard'), false);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { webDir, useBrowser } from './lib/browser.mjs';
-import { openOffline, fixture, cer } from './lib/offline.mjs';
+import { openOffline, fixture, cer, loadOcrIn } from './lib/offline.mjs';
 
 const env = useBrowser();
 
@@ -22,6 +22,8 @@ const recognizeIn = (page, name) => page.evaluate(async ({ b64 }) => {
 for (const [how, url] of [['http', () => env.server.url], ['file://', () => pathToFileURL(join(webDir, 'index.html')).href]]) {
   test(`screenshots are recognised offline with one worker (${how})`, async () => {
     const { context, page, errors, foreign } = await openOffline(env.browser, url());
+    assert.equal(await page.evaluate(() => typeof globalThis.OcrEngine), 'undefined');  // not at start-up
+    await loadOcrIn(page);
     const first = await recognizeIn(page, 'd03.png');
     assert.ok(cer(fixture('d03.txt', 'utf8'), first.text) < 0.2, first.text);
     assert.ok(first.statuses.includes('initializing tesseract'), first.statuses.join());
@@ -40,6 +42,7 @@ for (const [how, url] of [['http', () => env.server.url], ['file://', () => path
 
 test('preparation crops tall screenshots, scales and stretches grey', async () => {
   const { context, page } = await openOffline(env.browser, env.server.url);
+  await loadOcrIn(page);
   const sizes = await page.evaluate(async () => {
     const out = [];
     for (const [w, h] of [[1080, 2340], [1440, 3200], [750, 1334], [1200, 800]]) {
@@ -67,6 +70,7 @@ test('preparation crops tall screenshots, scales and stretches grey', async () =
 
 test('without the worker data every recognition fails with the same message', async () => {
   const { context, page } = await openOffline(env.browser, env.server.url, { block: ['ocr/ocr-worker-data'] });
+  await loadOcrIn(page);
   const msgs = await page.evaluate(async () => {
     const out = [];
     for (let i = 0; i < 2; i++) {

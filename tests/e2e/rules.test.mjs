@@ -16,7 +16,7 @@ test('a fresh start shows the default rules and writes nothing', async () => {
   assert.equal(await setting(page, 'maxConsec').inputValue(), '4');
   assert.equal(await setting(page, 'cutoffDate').inputValue(), '1/25');
   assert.equal(await setting(page, 'vessaBlackRest').isChecked(), true);
-  assert.equal(await page.locator('#ruleForm .field').count(), 7);
+  assert.equal(await page.locator('#ruleForm .field').count(), 8);
   assert.deepEqual(await page.locator('#customList .nm').allTextContents(), ['同班別連續上限／錯開', '長班不連排（錯開長班）']);
   assert.equal(await stored(page, 'scheduler_cfg'), null);
   assert.equal(await stored(page, 'scheduler_data_v2'), null);

@@ -257,10 +257,13 @@ test('a generation without a rota alerts, redraws the banner and keeps the shown
       get() {
         return factory && (async (...args) => {
           const core = await factory(...args);
-          const real = core.generate;
-          core.generate = (...a) => (window.__noRota
-            ? JSON.stringify({ warnDates: { '1/7': ['早 需 1 人、可排 0 人'] }, last: null })
-            : real(...a));
+          // Both ways the page gets a generation: on its own thread and from its workers.
+          for (const name of ['generate', 'generateFrom']) {
+            const real = core[name];
+            core[name] = (...a) => (window.__noRota
+              ? JSON.stringify({ warnDates: { '1/7': ['早 需 1 人、可排 0 人'] }, last: null })
+              : real(...a));
+          }
           return core;
         });
       },

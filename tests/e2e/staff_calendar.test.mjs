@@ -1,7 +1,7 @@
 // The month switch in the header and the staff settings tab, driven in Chromium.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, useBrowser } from './lib/browser.mjs';
+import { openPage, useBrowser, generated } from './lib/browser.mjs';
 
 const env = useBrowser();
 
@@ -49,6 +49,7 @@ test('switching the month asks first; confirming rebuilds the month and redraws 
     assert.equal(await page.inputValue('#hdrMonth'), '2');
     assert.equal(await text(page, '#hdrShop'), '· Quorrin');
     // The rota was generated afresh for the new month.
+    await generated(page);
     assert.equal(await text(page, '#schedTitle'), '2月班表（2/1–2/28）');
     assert.equal(await page.locator('#schedTable tbody tr').count(), 28);
 
@@ -350,6 +351,7 @@ test('applying a rule regenerates the rota from the rewritten lists', async () =
     while (await page.locator('[data-special-del]').count()) await page.click('[data-special-del="0"]');
     await page.click('#btnApplyStaffOne');
     assert.equal(await page.getAttribute('#panel-sched', 'class'), 'panel active');
+    await generated(page);
     assert.deepEqual([...new Set(await oskel())], ['X']);
   });
 });

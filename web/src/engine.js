@@ -11,6 +11,7 @@ export class EngineError extends Error {
 }
 
 let core = null;
+let module = null;
 
 function isErrorRecord(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v) &&
@@ -40,8 +41,50 @@ export const engine = new Proxy(Object.create(null), {
 export async function loadEngine(factory = globalThis.createTolvenryCore) {
   if (core) return engine;
   if (typeof factory !== 'function') throw new EngineError('找不到排班核心', 'load');
-  core = await factory();
+  module = await compileEmbedded(coreSource());
+  if (module) {
+    let fail;
+    const failed = new Promise((_, reject) => (fail = reject));
+    core = await Promise.race([factory(instantiateWith(module, fail)), failed]);
+  } else {
+    core = await factory();
+  }
   // Classic scripts loaded beside the app (ocr/ocr-parser) reach the core through this.
   globalThis.TolvenryEngine = engine;
   return engine;
+}
+
+// The text of the core's script on the page (the web workers start from it), or null.
+export function coreSource() {
+  const el = typeof document !== 'undefined' ? document.getElementById('core') : null;
+  return el && el.textContent.includes('createTolvenryCore') ? el.textContent : null;
+}
+
+// The compiled core, shared by the page and its workers; null where it was not compiled here.
+export const compiledCore = () => module;
+
+// The single-file build carries the core's WebAssembly as a data address inside its script:
+// compiled once here, every instance (the page's, each worker's) is made from the same module.
+async function compileEmbedded(source) {
+  const m = source && /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(source);
+  if (!m) return null;
+  try {
+    const bin = atob(m[1]);
+    const bytes = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+    return await WebAssembly.compile(bytes);
+  } catch {
+    return null;  // the core then compiles itself
+  }
+}
+
+// Options for the core's factory that make its instance from a compiled module; `fail` hears
+// of an instance that cannot be made.
+export function instantiateWith(compiled, fail) {
+  return {
+    instantiateWasm(imports, done) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled), fail);
+      return {};
+    },
+  };
 }

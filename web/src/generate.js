@@ -4,6 +4,7 @@ import { engine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
 import { changed, RESULT, WARNINGS } from './controller.js';
+import { generateInWorkers } from './workers.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
 
@@ -12,17 +13,35 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
-// True when a rota was drawn.
-export function generate() {
+// True when a rota was drawn. `search`, when given, is the search mode of this generation
+// only ("strong" for the key figure's offer); the rules keep theirs.
+export async function generate(search) {
+  // While a generation runs the page says so (data-generating on the body).
+  generating += 1;
+  document.body.dataset.generating = '1';
+  try {
+    return await generateNow(search);
+  } finally {
+    if (--generating === 0) delete document.body.dataset.generating;
+  }
+}
+
+let generating = 0;
+
+async function generateNow(search) {
   const start = performance.now();
+  const D = state.DATA;
+  const rules = search ? { ...state.rules, searchMode: search } : state.rules;
   let r;
   try {
-    r = engine.generate(state.DATA, state.rules);
+    r = await generateInWorkers(D, rules);
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
     return false;
   }
+  // The month was replaced while the search ran: the generation that follows the change draws.
+  if (state.DATA !== D) return false;
   state.DATA.warnDates = r.warnDates;
   if (!r.last) {
     alert(NO_ROTA);

@@ -3,6 +3,7 @@
 // Each tab registers with the controller what it draws after a change; the first drawing
 // below is explicit.
 import { engine, loadEngine } from './engine.js';
+import { startWorkers } from './workers.js';
 import { state } from './state.js';
 import { $ } from './util.js';
 import { bind } from './shell.js';
@@ -19,6 +20,7 @@ import { registerServiceWorker } from './offline.js';
 
 async function start() {
   await loadEngine();
+  startWorkers();
   state.RAW_DATA_JSON = $('data').textContent;
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
@@ -37,7 +39,7 @@ async function start() {
   renderAvail();
   initImport();
   initStaffPanel();
-  generate();
+  await generate();
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }

@@ -74,6 +74,10 @@ export async function openPage(browser, url, { storage } = {}) {
   return { context, page, errors };
 }
 
+// Waits until no generation runs (the search runs in web workers, so a rota is drawn a moment
+// after the change that asked for it).
+export const generated = (page) => page.waitForSelector('body:not([data-generating])', { state: 'attached' });
+
 // One Chromium and one server of build/web for a test file: started before its tests, closed
 // after them. The test reads env.browser and env.server.
 export function useBrowser() {

@@ -67,3 +67,10 @@ export function cer(truth, text) {
   }
   return Math.min(...prev) / a.length;
 }
+
+// The recognition engine loads when the import tab is first opened; tests that use it directly
+// open the tab and wait for it.
+export async function loadOcrIn(page) {
+  await page.click('.tab[data-tab="import"]');
+  await page.waitForFunction(() => !!globalThis.OcrEngine, null, { timeout: 30000 });
+}

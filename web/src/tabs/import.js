@@ -7,6 +7,7 @@ import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
+import { loadOcr } from '../ocr-loader.js';
 import { generate } from '../generate.js';
 import { saveDataLocal } from '../storage.js';
 import { onChange, changed, MONTH } from '../controller.js';
@@ -26,7 +27,6 @@ export const IMP_FALLBACK_MAP = { 早: ['E', 'M'], 晚: ['L', 'S'], 支援早: [
 
 const IMAGE_NAME = /\.(png|jpe?g|webp|bmp|gif)$/i;
 
-const ocrLoaded = () => typeof globalThis.OcrEngine !== 'undefined' && !!globalThis.OcrEngine;
 const parserLoaded = () => typeof globalThis.OcrParser !== 'undefined' && !!globalThis.OcrParser;
 
 const copyMap = (m) => JSON.parse(JSON.stringify(m));
@@ -96,9 +96,15 @@ export function impFollowMonth() {
 
 // --- adding and recognising screenshots -------------------------------------------------
 
-export function impAddFiles(files) {
-  if (!ocrLoaded() || !parserLoaded()) {
-    alert('找不到 ocr 資料夾，請確認「Tolvenry.html」和 ocr 資料夾放在一起');
+const OCR_MISSING = '找不到 ocr 資料夾，請確認「Tolvenry.html」和 ocr 資料夾放在一起';
+
+// The recognition engine loads with the first screenshot (or the first opening of the tab).
+export async function impAddFiles(files) {
+  try {
+    if (!parserLoaded()) throw new Error(OCR_MISSING);
+    await loadOcr();
+  } catch {
+    alert(OCR_MISSING);
     return;
   }
   const images = [...(files || [])].filter((f) => f && (String(f.type || '').startsWith('image/') || IMAGE_NAME.test(f.name || '')));
@@ -485,11 +491,20 @@ export function initImport() {
   onChange([MONTH], impFollowMonth);
   const dz = $('dropzone');
   if (!dz) return;
-  if (!ocrLoaded() || !parserLoaded()) {
+  const missing = () => {
     dz.innerHTML = '<b class="missing">找不到 ocr 資料夾</b>' +
       '<div class="note">請把 ocr 資料夾和「Tolvenry.html」放在同一個資料夾，截圖辨識才能使用。</div>';
+  };
+  if (!parserLoaded()) {
+    missing();
     return;
   }
+  // Opening the tab starts loading the recognition engine; without it the tab says so.
+  document.querySelector('.tab[data-tab="import"]')?.addEventListener('click', () => {
+    loadOcr().catch(() => {
+      if (!IMP.images.length) missing();
+    });
+  });
   IMP.shiftMap = copyMap(globalThis.OcrParser.DEFAULT_SHIFT_MAP);
   const ym = impYearMonth();
   IMP.year = ym.year;

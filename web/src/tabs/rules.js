@@ -15,6 +15,11 @@ function settingHtml(s) {
   const key = `data-key="${esc(s.key)}"`;
   if (s.type === 'check')
     return `<div class="field"><label><input type="checkbox" ${key}${attr('checked', s.checked)}>${texts}</label></div>`;
+  if (s.type === 'choice') {
+    const options = (s.options || []).map((o) =>
+      `<option value="${esc(o.value)}"${attr('selected', o.selected)}>${esc(o.text)}</option>`).join('');
+    return `<div class="field"><label>${texts}<select ${key}>${options}</select></label></div>`;
+  }
   const input = s.type === 'number'
     ? `<input type="number" ${key} min="${esc(s.min)}" max="${esc(s.max)}" value="${esc(s.value)}">`
     : `<input type="text" ${key} value="${esc(s.value)}">`;
@@ -26,7 +31,7 @@ export function renderRules() {
   if (!form) return;
   const view = engine.ruleForm(state.DATA, state.rules);
   form.innerHTML = view.settings.map(settingHtml).join('');
-  form.querySelectorAll('input[data-key]').forEach((input) => {
+  form.querySelectorAll('input[data-key], select[data-key]').forEach((input) => {
     input.addEventListener('change', () => {
       const value = input.type === 'checkbox' ? input.checked : input.value;
       const r = engine.setRuleField(state.rules, { key: input.dataset.key, value });

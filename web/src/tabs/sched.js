@@ -5,6 +5,7 @@ import { state } from '../state.js';
 import { $, esc } from '../util.js';
 import { onChange, RESULT, WARNINGS } from '../controller.js';
 import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
+import { generate } from '../generate.js';
 
 const SCHED_WARN_LEAD =
   '以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：';
@@ -30,11 +31,19 @@ export function renderSched() {
 
 export function renderKpis() {
   const v = view || freshView();
-  $('kpis').innerHTML = (v.kpis || []).map((k) => `<div class="kpi">
+  const box = $('kpis');
+  box.innerHTML = (v.kpis || []).map((k) => `<div class="kpi">
   <div class="lbl">${esc(k.label)}</div>
   <div class="val${k.tone ? ' ' + esc(k.tone) : ''}">${esc(k.value)}${k.unit ? `<span class="unit">${esc(k.unit)}</span>` : ''}</div>
   <div class="hint">${esc(k.hint)}</div>
+  ${k.action ? `<button class="kpi-action no-print" data-search="${esc(k.action.search)}">${esc(k.action.text)}</button>` : ''}
 </div>`).join('');
+  // The offered search runs for this generation only; the rules keep their setting.
+  box.querySelectorAll('button.kpi-action').forEach((b) => b.addEventListener('click', async () => {
+    b.disabled = true;
+    b.textContent = '加強搜尋中…';
+    if (!(await generate(b.dataset.search))) renderKpis();
+  }));
 }
 
 export function renderChecks() {
