@@ -34,4 +34,14 @@ std::optional<Json> facadeResult(const std::string& text);
 // The value of "--name VALUE" in args (removing both), or nullopt.
 std::optional<std::string> takeOption(Args& args, const std::string& name);
 
+// The month of "--data FILE" (checked and normalised), or the seed month without it; the rules
+// of "--rules FILE" (a rules record or a settings file), or the defaults. nullopt, with a
+// message on stderr, for a file that cannot be used.
+std::optional<Json> loadMonth(const std::optional<std::string>& path);
+std::optional<Json> loadRules(const std::optional<std::string>& path);
+// Prints a result record (`last`) as a grid of labels with its figures.
+void printRota(const Json& D, const Json& last);
+// A JSON file's value; nullopt, with a message on stderr, when unreadable or not JSON.
+std::optional<Json> loadJson(const std::string& path);
+
 }  // namespace tolvenry::cli

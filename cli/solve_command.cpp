@@ -10,7 +10,7 @@ namespace tolvenry::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] [--format text|json|csv]";
+    "solve [--data FILE] [--rules FILE] [--pins FILE] [--seeds N] [--iters N] [--threads N] [--format text|json|csv]";
 
 // Columns a text takes in a terminal: East Asian wide characters take two.
 std::size_t displayWidth(const std::string& s) {
@@ -48,7 +48,9 @@ std::string fixed1(const Json& v) {
   return ss.str();
 }
 
-void printText(const Json& D, const Json& last) {
+}  // namespace
+
+void printRota(const Json& D, const Json& last) {
   const Json& P = last["model"]["P"];
   const Json& grid = last["grid"];
   const Json& best = last["best"];
@@ -70,13 +72,17 @@ void printText(const Json& D, const Json& last) {
     std::cout << "\n";
   }
   std::cout << "\n成本 " << best["cost"].dump() << "　硬性違規 " << best["hard"].dump() << "　未排班次 "
-            << best["unfilled"].dump() << "　耗時 " << last["ms"].dump() << " ms\n";
+            << best["unfilled"].dump();
+  if (last.contains("ms")) std::cout << "　耗時 " << last["ms"].dump() << " ms";
+  std::cout << "\n";
   std::cout << "時數：";
   for (std::size_t p = 0; p < P.size(); ++p)
     std::cout << (p ? "、" : "") << P[p].get<std::string>() << " " << fixed1(best["totals"][p]) << "h";
   std::cout << "\n";
   for (const auto& v : best["customViolations"]) std::cout << "自訂規則：" << v["text"].get<std::string>() << "\n";
 }
+
+namespace {
 
 // The same bytes the page's CSV export saves: byte-order mark, then the core's text.
 bool printCsv(const Json& D, const Json& last) {
@@ -104,40 +110,15 @@ int run(const Args& argsIn) {
   auto seeds = takeOption(args, "--seeds");
   auto iters = takeOption(args, "--iters");
   auto threads = takeOption(args, "--threads");
+  auto pinsFile = takeOption(args, "--pins");
   std::string format = takeOption(args, "--format").value_or("text");
   if (!args.empty() || (format != "text" && format != "json" && format != "csv")) {
     std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
     return 1;
   }
-  std::optional<Json> D;
-  if (dataFile) {
-    auto text = readFile(*dataFile);
-    if (!text) return kBadInput;
-    D = facadeResult(api::normalizeMonth(*text));
-  } else {
-    D = facadeResult(api::seedMonth());
-  }
+  std::optional<Json> D = loadMonth(dataFile);
   if (!D) return kBadInput;
-  std::optional<Json> rules;
-  if (rulesFile) {
-    auto text = readFile(*rulesFile);
-    if (!text) return kBadInput;
-    Json stored;
-    try {
-      stored = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-      std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
-      return kBadInput;
-    }
-    if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
-    if (!stored.is_object()) {
-      std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
-      return kBadInput;
-    }
-    rules = facadeResult(api::readRules(stored.dump()));
-  } else {
-    rules = facadeResult(api::defaultRules());
-  }
+  std::optional<Json> rules = loadRules(rulesFile);
   if (!rules) return kBadInput;
   auto effort = facadeResult(api::searchEffort(rules->dump()));
   if (!effort) return kBadInput;
@@ -159,6 +140,16 @@ int run(const Args& argsIn) {
     threadCount = *n;
   }
   (*effort)["threads"] = std::min(threadCount, 64LL);
+  // Pins: a list of {"person", "date", "shift"} records kept as they are while the rest is filled.
+  if (pinsFile) {
+    auto pins = loadJson(*pinsFile);
+    if (!pins) return kBadInput;
+    if (!pins->is_array()) {
+      std::cerr << "鎖定格式不符：需為清單，每筆 {\"person\", \"date\", \"shift\"}\n";
+      return kBadInput;
+    }
+    (*effort)["pins"] = *pins;
+  }
   auto out = facadeResult(api::solve(D->dump(), rules->dump(), effort->dump()));
   if (!out) return kBadInput;
   const Json& last = (*out)["last"];
@@ -177,12 +168,18 @@ int run(const Args& argsIn) {
     o["warnDates"] = (*out)["warnDates"];
     o["ms"] = last["ms"];
     o["evaluations"] = last["evaluations"];
+    auto why = facadeResult(api::unfilledWhy(D->dump(), rules->dump(), last.dump()));
+    if (!why) return kBadInput;
+    o["unfilledWhy"] = *why;
+    if (last.contains("pinMessage")) o["pinMessage"] = last["pinMessage"];
     std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   } else if (format == "csv") {
     if (!printCsv(*D, last)) return kBadInput;
   } else {
-    printText(*D, last);
+    printRota(*D, last);
   }
+  if (format != "json" && last.contains("pinMessage") && !last["pinMessage"].is_null())
+    std::cerr << js::textOf(last["pinMessage"]) << "\n";
   return 0;
 }
 

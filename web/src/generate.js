@@ -1,8 +1,10 @@
-// A generation: the core refreshes the date warnings, searches and labels the rota; the
-// page stores the result as `last`, keeps the warnings in the month and redraws.
+// A generation: the core refreshes the date warnings, searches (keeping the pinned cells) and
+// labels the rota; the page stores the result, keeps the warnings in the month, lays the
+// month's edits over it (edits.js) and redraws.
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
+import { afterGeneration, beforeGeneration } from './edits.js';
 import { renderResult, renderKpis, renderChecks, renderWarnBanner, SCHED_WARN_LEAD } from './tabs/sched.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
@@ -12,11 +14,14 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
-export function generate() {
+// `restore` (start-up, a loaded data file): the month's edits all stay, and when the month and
+// rules are those the edited rota was generated from, that very rota is shown again.
+export function generate({ restore = false } = {}) {
   const start = performance.now();
+  const before = beforeGeneration();
   let r;
   try {
-    r = engine.generate(state.DATA, state.rules);
+    r = (restore && engine.restoredGeneration(state.DATA, state.rules)) || engine.generate(state.DATA, state.rules);
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
@@ -29,7 +34,8 @@ export function generate() {
     return;
   }
   const ms = Math.round(performance.now() - start);
-  state.last = { ...r.last, ms };
+  state.generated = { ...r.last, ms };
+  afterGeneration(before, { keepEdits: restore });
   renderResult();
   renderKpis();
   renderChecks();

@@ -4,6 +4,7 @@ import { generate } from './generate.js';
 import { exportCsv } from './csv.js';
 import { bindRulesTab } from './tabs/rules.js';
 import { bindFileCard } from './files.js';
+import { bindSchedEditing } from './tabs/sched.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -30,4 +31,5 @@ export function bind() {
   $('btnPrint')?.addEventListener('click', () => window.print());
   bindRulesTab();
   bindFileCard();
+  bindSchedEditing();
 }
