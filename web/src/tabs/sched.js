@@ -146,7 +146,7 @@ function openEditor(td, person, d) {
   editorAt = { person, d };
   const options = x.options.map((o, i) => {
     const code = o.shift === null ? 'R' : o.shift;
-    return `<button type="button" class="ce-opt${o.current ? ' current' : ''}${o.breaks.length ? ' bad' : ''}" data-i="${i}">` +
+    return `<button type="button" class="ce-opt${o.current ? ' current' : ''}${o.breaks.length ? ' bad' : ''}" data-i="${i}" data-shift="${esc(o.shift ?? '')}">` +
       `<span class="${o.shift === null ? 'c-R' : 'cell c-' + esc(code)}">${esc(o.label)}</span>` +
       `<span class="ce-time">${o.shift === null ? '不排班' : esc(o.time) + '（' + esc(o.hours) + 'h）'}</span>` +
       (o.breaks.length ? `<span class="ce-breaks">會違反：${esc(o.breaks.join('、'))}</span>` : '') + '</button>';
@@ -161,12 +161,12 @@ function openEditor(td, person, d) {
   placeEditor(box, td);
   box.querySelectorAll('.ce-opt').forEach((b) => b.addEventListener('click', () => {
     const o = x.options[Number(b.dataset.i)];
-    apply(() => changeCell(person, d, { shift: o.shift }));
+    apply(() => changeCell(person, d, { shift: o.shift }), { close: true });
   }));
   box.querySelector('.ce-pin input').addEventListener('change', (ev) =>
     apply(() => changeCell(person, d, { pin: ev.target.checked })));
   box.querySelector('.ce-close').addEventListener('click', closeEditor);
-  box.querySelector('.ce-clear')?.addEventListener('click', () => apply(() => changeCell(person, d, { clear: true })));
+  box.querySelector('.ce-clear')?.addEventListener('click', () => apply(() => changeCell(person, d, { clear: true }), { close: true }));
 }
 
 // Beside the cell, kept inside the window (below the cell on a narrow screen).
@@ -183,11 +183,12 @@ function placeEditor(box, td) {
 }
 
 // A change of the rota: the figures, tables and checks are drawn again from the core's view.
-function apply(change) {
+// A choice closes the editor; the pin box leaves it open on the same cell.
+function apply(change, { close = false } = {}) {
   const at = editorAt;
   change();
   redrawRota();
-  if (at) {
+  if (at && !close) {
     const td = $('schedTable').querySelector(`td.pc[data-p="${state.last.model.P.indexOf(at.person)}"][data-d="${at.d}"]`);
     if (td) openEditor(td, at.person, at.d);
   }
