@@ -86,11 +86,7 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
       solver::applyCells(g, M, cells.cells);
       s.assign = solver::assignmentOfGrid(wide, g);
     } else {
-      for (const auto& v : a) {
-        std::int64_t i;
-        s.assign.push_back(js::asIndex(v, i) && i >= 0 && i < (1 << 30) ? static_cast<int>(i) : -1);
-      }
-      s.assign.resize(M.slots.size(), -1);
+      s.assign = assignArg(a, M.slots.size());
     }
     s.eval = solver::evalAssign(s.assign, wide, true);
     Json out = solver::scoredJson(s, M.DAYS);
