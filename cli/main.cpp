@@ -3,7 +3,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "api/api.h"
 #include "cli/command.h"
 
 namespace tolvenry::cli {
@@ -47,36 +46,6 @@ std::optional<std::string> takeOption(Args& args, const std::string& name) {
     }
   }
   return std::nullopt;
-}
-
-std::optional<Json> loadJson(const std::string& path) {
-  auto text = readFile(path);
-  if (!text) return std::nullopt;
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
-    return std::nullopt;
-  }
-}
-
-std::optional<Json> loadMonth(const std::optional<std::string>& path) {
-  if (!path) return facadeResult(api::seedMonth());
-  auto text = readFile(*path);
-  if (!text) return std::nullopt;
-  return facadeResult(api::normalizeMonth(*text));
-}
-
-std::optional<Json> loadRules(const std::optional<std::string>& path) {
-  if (!path) return facadeResult(api::defaultRules());
-  auto stored = loadJson(*path);
-  if (!stored) return std::nullopt;
-  if (stored->is_object() && stored->contains("rules")) stored = (*stored)["rules"];
-  if (!stored->is_object()) {
-    std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
-    return std::nullopt;
-  }
-  return facadeResult(api::readRules(stored->dump()));
 }
 
 }  // namespace tolvenry::cli

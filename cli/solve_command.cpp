@@ -162,15 +162,9 @@ int run(const Args& argsIn) {
     std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
     return 1;
   }
-<<<<<<< HEAD
-  std::optional<Json> D = loadMonth(dataFile);
-  if (!D) return kBadInput;
-  std::optional<Json> rules = loadRules(rulesFile);
-=======
   auto D = loadMonth(dataFile);
   if (!D) return kBadInput;
   auto rules = loadRules(rulesFile);
->>>>>>> main
   if (!rules) return kBadInput;
   auto effort = facadeResult(api::searchEffort(rules->dump()));
   if (!effort) return kBadInput;
