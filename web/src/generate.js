@@ -14,8 +14,9 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
-// `restore` (start-up, a loaded data file): the month's edits all stay, and when the month and
-// rules are those the edited rota was generated from, that very rota is shown again.
+// True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
+// stay, and when the month and rules are those the edited rota was generated from, that very
+// rota is shown again.
 export function generate({ restore = false } = {}) {
   const start = performance.now();
   const before = beforeGeneration();
@@ -25,13 +26,13 @@ export function generate({ restore = false } = {}) {
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
-    return;
+    return false;
   }
   state.DATA.warnDates = r.warnDates;
   if (!r.last) {
     alert(NO_ROTA);
     changed(WARNINGS);
-    return;
+    return false;
   }
   const ms = Math.round(performance.now() - start);
   state.generated = { ...r.last, ms };
@@ -40,4 +41,5 @@ export function generate({ restore = false } = {}) {
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
   // The page-load benchmark measures up to the first of these marks.
   performance.mark('rota-drawn');
+  return true;
 }
