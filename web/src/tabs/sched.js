@@ -112,7 +112,7 @@ function personCell(c, p, d) {
   const cls = 'pc' + (e ? ' edited' : '') + (e && e.pin ? ' pinned' : '') + (e && e.breaks.length ? ' broken' : '');
   const tip = e ? '手動調整' + (e.pin ? '（鎖定）' : '') + (e.breaks.length ? '：違反 ' + e.breaks.join('、') : '') : '';
   return `<td class="${cls}" data-p="${p}" data-d="${esc(d)}"${tip ? ` title="${esc(tip)}"` : ''}>${mark}` +
-    `${e && e.pin ? '<span class="lock" aria-label="鎖定">🔒</span>' : ''}</td>`;
+    `${e && e.pin ? '<b class="lock" aria-label="鎖定">鎖</b>' : ''}</td>`;
 }
 
 // The undo and redo buttons, the number of edits and the note about edits that could not be
