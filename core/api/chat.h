@@ -56,6 +56,7 @@
 //   impYearMonth(MonthData, {"year","month"} of today) -> {"year", "month"}
 //   impReadCutoff(text, DateRef previous) -> DateRef
 //   impDefaultCutoff(MonthData, year) -> DateRef
+//   impTemplateText({"month","year","cutoff"}, MonthData) -> text (the fill-in form to post)
 #pragma once
 
 #include <string>
@@ -88,5 +89,6 @@ std::string impBlockLines(const std::string& block, const std::string& data);
 std::string impYearMonth(const std::string& data, const std::string& today);
 std::string impReadCutoff(const std::string& text, const std::string& previous);
 std::string impDefaultCutoff(const std::string& data, const std::string& year);
+std::string impTemplateText(const std::string& imp, const std::string& data);
 
 }  // namespace tolvenry::api

@@ -23,7 +23,9 @@ Json listOr(const Json& opts, const char* key, Json fallback) {
 
 }  // namespace
 
-Json buildPerDate(const Json& b, const Json& opts) {
+Json buildPerDate(const Json& b, const Json& opts) { return buildPerDate(b, opts, Unstated::X); }
+
+Json buildPerDate(const Json& b, const Json& opts, Unstated unstated) {
   ParseOptions o = readOptions(opts);
   Json allShifts = listOr(opts, "allShifts", Json{"E", "L", "M", "S"});
   Json supportSet = listOr(opts, "supportSet", Json{"M", "S"});
@@ -78,11 +80,17 @@ Json buildPerDate(const Json& b, const Json& opts) {
       if (pat) {
         cell["shifts"] = js::arrayAt(*pat, "allowed");
         cell["note"] = js::textAt(*pat, "note");
+        if (!js::absent(*pat, "unsure")) cell["unsure"] = js::textAt(*pat, "unsure");
       }
       if (!cell["shifts"].empty()) cell["type"] = "ok";
       if (cell["black"].get<bool>()) {
         cell["type"] = "ok";
         if (cell["shifts"].empty()) cell["shifts"] = allShifts;
+      } else if (!pat && unstated == Unstated::Mark) {
+        cell["unstated"] = true;
+      } else if (!pat && unstated == Unstated::Keep) {
+        cell["type"] = "keep";
+        cell["unsure"] = notShownReason;
       }
     }
     out[std::to_string(d)] = std::move(cell);

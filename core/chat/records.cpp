@@ -53,7 +53,11 @@ Json toJson(const MessageBlock& b) {
     Json week = Json::object();
     const WeekMap& w = b.patterns[static_cast<int>(p)];
     for (int wd = 0; wd < 7; ++wd)
-      if (w[wd]) week[std::to_string(wd)] = Json{{"allowed", w[wd]->allowed}, {"note", w[wd]->note}};
+      if (w[wd]) {
+        Json p = Json{{"allowed", w[wd]->allowed}, {"note", w[wd]->note}};
+        if (!w[wd]->unsure.empty()) p["unsure"] = w[wd]->unsure;
+        week[std::to_string(wd)] = std::move(p);
+      }
     patterns[periodName(p)] = week;
   }
   Json j = Json::object();

@@ -22,6 +22,8 @@ struct DateNote {
 struct WeekdayPattern {
   std::vector<std::string> allowed;
   std::string note;
+  std::string unsure;  // why the reading may be wrong; empty when it is certain
+  std::size_t line = 0;  // the row's line among the text's non-empty lines (not in the JSON form)
 };
 
 // One period's weekday patterns, indexed by weekday number (0 = Sunday).
@@ -38,6 +40,9 @@ struct MessageBlock {
   std::array<WeekMap, 3> patterns;  // all, before, after
   int rows = 0;
   int score = 0;
+  // Where the message stands in the text; not part of the record's JSON form.
+  std::size_t firstLine = 0;  // its first line among the text's non-empty lines
+  bool closed = false;        // a timestamp or the next message followed it
 };
 
 struct ParseOptions {
