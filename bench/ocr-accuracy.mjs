@@ -1,7 +1,8 @@
 // What the screenshot import recovers from chat screenshots, measured in the real page in
 // Chromium with the network cut (run after `make web`):
 //
-//   node bench/ocr-accuracy.mjs            (VERBOSE=1 for the messages and the wrong cells)
+//   node bench/ocr-accuracy.mjs            (VERBOSE=1 for the messages and the wrong cells,
+//                                           THREADS=DA,NC for some threads only)
 //
 // Threads: the shared fixtures (DA, DB, DC) and the project's own scenarios in
 // tests/data/chat-screenshots (other names, devices, fonts, colours, scroll positions, long
@@ -132,7 +133,8 @@ try {
   const laters = [];
   let stall = 0;
   console.log('thread text        (a) no hand   (b) names chosen  not shown  unsure');
-  for (const thread of Object.keys(THREADS)) {
+  const only = process.env.THREADS ? process.env.THREADS.split(',') : Object.keys(THREADS);
+  for (const thread of only) {
     for (const typed of [false, true]) {
       const r = await runThread(browser, server.url, thread, typed);
       const notShown = (r.a || r.b || { notShown: 0 }).notShown;

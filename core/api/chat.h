@@ -48,7 +48,9 @@
 //   impResolvePerson(name, AliasTable, [roster name]) -> roster name or ""
 //   impReparse({"images": [Screenshot], "previous": [ImportMessage], "aliases": AliasTable,
 //               "persons": [roster name], "opts": ParseOptions})
-//                                   -> {"blocks": [ImportMessage], "warnings": [{"imgId","message"}]}
+//                                   -> {"blocks": [ImportMessage], "warnings": [{"imgId","message"}],
+//                                       "silent": [screenshot ids with no comment in their text]}
+//                                      (overlapping screenshots are read as one thread)
 //   impSupportShifts(ShiftMap|null) -> [code]
 //   impOpts({"month","year","cutoff","shiftMap"}, MonthData) -> ParseOptions
 //   impPatternText([code], MonthData) -> text ("X", "早+晚", "寒早", ...)

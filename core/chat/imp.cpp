@@ -281,9 +281,12 @@ Json impReparse(const Json& args) {
   std::vector<Placed> placed;
   std::vector<std::size_t> perShot(shots.size(), 0);
   Json warnings = Json::array();
+  Json silent = Json::array();
   for (const Thread& t : stitchShots(texts)) {
     try {
       auto msgs = parseText(threadText(t), o);
+      if (msgs.empty())
+        for (auto s : t.shots) silent.push_back(shots[s].id);
       for (std::size_t i = 0; i < msgs.size(); ++i) {
         const MessageBlock& m = msgs[i];
         const std::size_t shot = m.firstLine < t.lines.size() ? t.lines[m.firstLine].shot : t.shots[0];
@@ -317,7 +320,7 @@ Json impReparse(const Json& args) {
   });
   Json blocks = Json::array();
   for (auto& p : placed) blocks.push_back(std::move(p.block));
-  return Json{{"blocks", impAutoAdopt(blocks)}, {"warnings", warnings}};
+  return Json{{"blocks", impAutoAdopt(blocks)}, {"warnings", warnings}, {"silent", silent}};
 }
 
 Json impSupportShifts(const Json& shiftMap) {

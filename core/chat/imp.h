@@ -41,7 +41,8 @@ std::string impResolvePerson(const std::string& name, const Json& taught, const 
 // last message list), aliases (taught), persons (roster) and opts (ParseOptions). The texts
 // of overlapping screenshots are joined first (chat/stitch.h), so a comment cut by a screen
 // edge is one message with its name. Returns {"blocks": [ImportMessage...], "warnings":
-// [{"imgId", "message"}]} with adoption applied. Beyond the MessageBlock, a message carries
+// [{"imgId", "message"}], "silent": [ids of screenshots whose text holds no comment]} with
+// adoption applied. Beyond the MessageBlock, a message carries
 // "cut": true when it runs on past the last screenshot (its perDate then has "keep" days),
 // "suggest" (the parser's guess) when no person was sure, and patterns read with doubt carry
 // "unsure" (a reason).

@@ -101,13 +101,14 @@ std::u16string nameFold(std::u16string_view s) {
   return out;
 }
 
+// The share of the longer name covered by a common subsequence of at least two characters
+// (1 for the same name), or 0. A containment earns no more than its share: a misread name
+// "陳怡x" fits 陳怡 and 陳怡君 alike.
 double matchScore(const std::u16string& n, const std::u16string& p) {
-  if (n == p) return 100;
-  if (std::min(n.size(), p.size()) >= 2 && (n.find(p) != std::u16string::npos || p.find(n) != std::u16string::npos))
-    return 80 + static_cast<double>(p.size());
+  if (n == p) return 1;
   const std::size_t l = lcsLen(n, p);
   const double r = static_cast<double>(l) / static_cast<double>(std::max(n.size(), p.size()));
-  return l >= 2 && r >= 0.5 ? 30 + 50 * r : 0;
+  return l >= 2 && r >= 0.5 ? r : 0;
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ std::string confidentPerson(std::string_view name, const std::vector<std::string
     }
   }
   // Two roster names that fit about equally well: the name does not tell which one it is.
-  if (!winner || best - second < 10) return "";
+  if (!winner || best - second < 0.15) return "";
   return *winner;
 }
 

@@ -183,7 +183,7 @@ TEST(ChatImport, ShiftTextsAndOptions) {
 // name that merely shares a little with a roster name stays unassigned (with the guess
 // shown), and so does the post's author.
 TEST(ChatImport, OnlySureMatchesAssignAPerson) {
-  const Json roster = {"Kevin 林", "李佳穎", "周柏翰", "謝宛庭", "郭欣怡 Ivy", "小胖", "小美", "阿華"};
+  const Json roster = {"Kevin 林", "李佳穎", "周柏翰", "謝宛庭", "郭欣怡 Ivy", "小胖", "小美", "阿華", "陳怡", "陳怡君"};
   struct Case {
     const char* name;
     const char* want;
@@ -197,6 +197,8 @@ TEST(ChatImport, OnlySureMatchesAssignAPerson) {
       {"小明", ""},                 // one of two characters, two roster names fit as well
       {"胖", ""},                   // one character is no sure match
       {"到蘑廷", ""},
+      {"陳怡x", ""},                // fits 陳怡 and 陳怡君 alike
+      {"陳怡君", "陳怡君"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call(api::impResolvePerson(j(c.name), j(Json::object()), j(roster))), c.want) << c.name;

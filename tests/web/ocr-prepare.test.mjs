@@ -26,9 +26,10 @@ test('grey stretch: the chat\'s pale greys to black, light greys to white, the b
   }
 });
 
-test('avatar blobs in the left column are painted out, text lines there are kept', () => {
-  // A 100 x 60 RGBA image, screen width 100: an avatar 10 rows tall and a text line 3 rows
-  // tall in the left column, and text right of the column.
+test('avatar blobs at the left edge are painted out; text beside them and short lines there stay', () => {
+  // A 100 x 60 RGBA image, screen width 100: an avatar 10 rows tall, a name beside it after a
+  // blank gap (its first letter still inside the first fifth of the width), and a text line
+  // 3 rows tall at the left edge.
   const W = 100;
   const H = 60;
   const data = new Uint8ClampedArray(W * H * 4).fill(255);
@@ -36,13 +37,13 @@ test('avatar blobs in the left column are painted out, text lines there are kept
     for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) data.fill(0, (y * W + x) * 4, (y * W + x) * 4 + 3);
   };
   ink(2, 12, 5, 15); // avatar
+  ink(15, 60, 6, 9); // the name beside it
   ink(3, 9, 30, 33); // "留言 4"
-  ink(20, 60, 8, 11); // a name right of the column
   whitenAvatars(data, W, H, 0, 100);
   const at = (x, y) => data[(y * W + x) * 4];
   assert.equal(at(5, 10), 255, 'avatar painted out');
+  assert.equal(at(15, 7), 0, 'the name beside it kept from its first column');
   assert.equal(at(5, 31), 0, 'short text line kept');
-  assert.equal(at(30, 9), 0, 'text right of the column kept');
 });
 
 test('without a page document the source is used unchanged', async () => {

@@ -64,15 +64,22 @@ function greyPixels(data) {
   }
 }
 
-// Avatars sit in the left column (up to 16 % of the screen width) as blobs about a tenth of
-// the screen width tall; text there (the "留言 N" line, the post) is a third of that. Runs of
-// inked rows in the column taller than 7 % of the width are painted white. `screenW` is the
-// screenshot's width at the prepared scale; the image starts `pad` pixels in.
+// Avatars sit at the left edge as blobs about a tenth of the screen width tall; text there
+// (the "留言 N" line, the post) is a third of that. A run of rows inked within the first 12 %
+// of the width that is taller than 7 % of the width is an avatar: it is painted white from
+// the left edge up to the first blank column after it, so that the name beside it stays.
+// `screenW` is the screenshot's width at the prepared scale; the image starts `pad` pixels in.
 export function whitenAvatars(data, width, height, pad, screenW) {
-  const colW = Math.min(width, pad + Math.round(0.16 * screenW));
+  const detectW = Math.min(width, pad + Math.round(0.12 * screenW));
+  const scanW = Math.min(width, pad + Math.round(0.2 * screenW));
   const minRun = 0.07 * screenW;
+  const dark = (x, y) => data[(y * width + x) * 4] < 200;
   const inked = (y) => {
-    for (let x = 0; x < colW; x++) if (data[(y * width + x) * 4] < 200) return true;
+    for (let x = 0; x < detectW; x++) if (dark(x, y)) return true;
+    return false;
+  };
+  const columnInked = (x, y0, y1) => {
+    for (let y = y0; y < y1; y++) if (dark(x, y)) return true;
     return false;
   };
   for (let y = 0; y < height;) {
@@ -83,9 +90,12 @@ export function whitenAvatars(data, width, height, pad, screenW) {
     let e = y;
     while (e < height && inked(e)) e++;
     if (e - y >= minRun) {
+      let x = 0;
+      while (x < scanW && !columnInked(x, y, e)) x++;
+      while (x < scanW && columnInked(x, y, e)) x++;
       for (let yy = y; yy < e; yy++) {
-        for (let x = 0; x < colW; x++) {
-          const i = (yy * width + x) * 4;
+        for (let xx = 0; xx < x; xx++) {
+          const i = (yy * width + xx) * 4;
           data[i] = data[i + 1] = data[i + 2] = 255;
         }
       }
