@@ -1,6 +1,7 @@
 #include "chat/calendar.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chat/dates.h"
@@ -32,6 +33,9 @@ Json buildPerDate(const Json& b, const Json& opts, Unstated unstated) {
   auto rest = keysOf(js::arrayAt(b, "rest"));
   auto black = keysOf(js::arrayAt(b, "black"));
   auto support = keysOf(js::arrayAt(b, "onlySupport"));
+  // Why a date read from a doubtful line may be wrong, by date key.
+  std::unordered_map<std::string, std::string> doubtful;
+  for (const Json& r : js::arrayAt(b, "unsureDates")) doubtful.emplace(dateKey(r), js::textAt(r, "why"));
   const Json& patterns = js::objectAt(b, "patterns");
 
   // The cutoff is placed in the import year and counted from the first of its month.
@@ -93,6 +97,7 @@ Json buildPerDate(const Json& b, const Json& opts, Unstated unstated) {
         cell["unsure"] = notShownReason;
       }
     }
+    if (auto it = doubtful.find(key); it != doubtful.end() && js::absent(cell, "unsure")) cell["unsure"] = it->second;
     out[std::to_string(d)] = std::move(cell);
   }
   return out;

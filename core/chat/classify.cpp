@@ -88,6 +88,11 @@ LineClass classify(U32View c, const std::optional<DateRef>& cutoff, std::int64_t
     std::size_t i = 1;
     if (i < c.size() && (c[i] == U')' || c[i] == U'.' || c[i] == U'、' || c[i] == U':')) ++i;
     U32View body = c.substr(i);
+    if (misreadMarkerLine(c, i)) {
+      r.kind = Kind::Special;
+      r.misread = true;
+      return r;
+    }
     if (contains(body, U"早") || contains(body, U"晚") || contains(body, U"支援") || contains(body, U"寒")) {
       r.kind = Kind::Row;
       r.wd = weekdayNumber(c[0]);

@@ -126,6 +126,10 @@ Json impMergeBlocks(const Json& list, const Json& opts) {
         if (seen.insert(dateKey(r)).second) u.push_back(r);
     m[key] = u;
   }
+  Json doubtful = Json::array();
+  for (auto i : order)
+    for (const Json& r : js::arrayAt(list[i], "unsureDates")) doubtful.push_back(r);
+  if (!doubtful.empty()) m["unsureDates"] = doubtful;
   m["notes"] = Json::array();
   m["cutoff"] = cutoff;
   m["hasSections"] = sections;
@@ -264,12 +268,16 @@ Json impReparse(const Json& args) {
   };
   std::vector<Shot> shots;
   std::vector<U32> texts;
+  std::vector<std::vector<U32>> doubtful;
   for (const Json& img : js::arrayAt(args, "images")) {
     if (js::textAt(img, "status") != "done") continue;
     U32 text = decode(js::textAt(img, "text"));
     if (trim(text).empty()) continue;
     shots.push_back({js::textAt(img, "id"), js::textAt(img, "name")});
     texts.push_back(std::move(text));
+    std::vector<U32> low;
+    for (const Json& l : js::arrayAt(img, "doubtful")) low.push_back(decode(js::textOf(l)));
+    doubtful.push_back(std::move(low));
   }
 
   // The screenshots of one thread are read as one text; each message belongs to the
@@ -282,9 +290,11 @@ Json impReparse(const Json& args) {
   std::vector<std::size_t> perShot(shots.size(), 0);
   Json warnings = Json::array();
   Json silent = Json::array();
-  for (const Thread& t : stitchShots(texts)) {
+  for (const Thread& t : stitchShots(texts, doubtful)) {
     try {
-      auto msgs = parseText(threadText(t), o);
+      ParseOptions threadOpts = o;
+      for (const auto& l : t.lines) threadOpts.doubtfulLines.push_back(l.doubtful);
+      auto msgs = parseText(threadText(t), threadOpts);
       if (msgs.empty())
         for (auto s : t.shots) silent.push_back(shots[s].id);
       for (std::size_t i = 0; i < msgs.size(); ++i) {

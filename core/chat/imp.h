@@ -37,7 +37,8 @@ std::string impCleanName(const std::string& name);
 std::string impResolvePerson(const std::string& name, const Json& taught, const Json& builtIn,
                              const std::vector<std::string>& persons);
 
-// A full parse of the import: `args` holds images [{id, name, status, text}], previous (the
+// A full parse of the import: `args` holds images [{id, name, status, text, doubtful}] (doubtful:
+// the lines of the text the recogniser was unsure of, optional), previous (the
 // last message list), aliases (taught), persons (roster) and opts (ParseOptions). The texts
 // of overlapping screenshots are joined first (chat/stitch.h), so a comment cut by a screen
 // edge is one message with its name. Returns {"blocks": [ImportMessage...], "warnings":

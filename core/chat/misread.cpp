@@ -12,6 +12,14 @@ bool xMark(char32_t c) { return c == U'X'; }
 
 }  // namespace
 
+bool misreadMarkerLine(U32View c, std::size_t body) {
+  if (body < 2 || c[body - 1] != U':') return false;
+  std::size_t m = digitRun(c, body);
+  if (m < 1 || m > 2 || body + m >= c.size() || c[body + m] != U'/' || !digitRun(c, body + m + 1)) return false;
+  U32View rest = c.substr(body);
+  return (contains(rest, U"只能支援") || contains(rest, U"可支援")) && !contains(rest, U"早") && !contains(rest, U"晚");
+}
+
 int restoreHanWords(U32& body) {
   int restored = 0;
   U32 out;

@@ -9,9 +9,12 @@
 //   weekday row body      mark, one stray    寒早/寒晚   O/X and then a character that is no shift word, right
 //                         ideograph, 早/晚               before 早/晚: how the thin strokes of 寒 come out
 //   date list             丶                 、          the ideographic comma's usual misreading
+//   support-only line     a weekday char     the marker  "二:1/12、1/13(只能支援)": no row starts with a date, and
+//                         for the emoji                  the line has no shift word
 //
-// Readings that rest on a tolerated misreading of a weekday row are uncertain: the row's
-// pattern carries the reason (`misreadReason`), and the import marks its days for checking.
+// Readings that rest on a tolerated misreading of a weekday row or a marker are uncertain: the
+// row's pattern carries the reason (`misreadReason`), the marker line's dates are listed in
+// the message's `unsureDates`, and the import marks their days for checking.
 // The header readings are not marked: the header's fixed form leaves no other reading.
 #pragma once
 
@@ -19,7 +22,8 @@
 
 namespace tolvenry::chat {
 
-inline constexpr const char* misreadReason = "辨識可能有誤（寒早／寒晚或星期字是推斷的）";
+inline constexpr const char* misreadReason = "辨識可能有誤（寒早／寒晚、星期字或記號是推斷的）";
+inline constexpr const char* lowConfidenceReason = "這一行的辨識信心低";
 
 // 不合 at i, the misreading of 不含.
 inline bool misreadExclusive(U32View c, std::size_t i) { return startsWith(c, U"不合", i); }
@@ -39,6 +43,10 @@ inline int misreadWeekday(char32_t c) {
 }
 
 inline bool dateListComma(char32_t c) { return c == U'、' || c == U'丶'; }
+
+// A support-only line whose marker was read as a weekday character: at `body` (after the
+// character and its separator ":") a month/day pair, then a support remark, and no 早 or 晚.
+bool misreadMarkerLine(U32View c, std::size_t body);
 
 // In a weekday row body whose marks are already normalised (O, X): every O or X (or a run of
 // misread circles) followed by one ideograph that belongs to no shift word and then 早 or 晚

@@ -245,13 +245,25 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
   DateSet rest(b.rest), black(b.black), support(b.onlySupport);
   Period period = Period::All;
   for (const BlockItem& it : m.items) {
+    const bool lowConfidence = it.line < opts.doubtfulLines.size() && opts.doubtfulLines[it.line];
+    const char* doubt = it.misread ? misreadReason : lowConfidence ? lowConfidenceReason : "";
+    auto doubtful = [&](const std::vector<DateRef>& dates) {
+      if (*doubt)
+        for (const auto& d : dates) b.unsureDates.push_back({d, doubt});
+    };
     switch (it.kind) {
-      case Kind::Rest:
-        for (const auto& d : datesAfter(it.text, restPrefix(it.text), opts.month)) rest.add(d);
+      case Kind::Rest: {
+        auto dates = datesAfter(it.text, restPrefix(it.text), opts.month);
+        for (const auto& d : dates) rest.add(d);
+        doubtful(dates);
         break;
-      case Kind::Black:
-        for (const auto& d : datesAfter(it.text, blackPrefix(it.text), opts.month)) black.add(d);
+      }
+      case Kind::Black: {
+        auto dates = datesAfter(it.text, blackPrefix(it.text), opts.month);
+        for (const auto& d : dates) black.add(d);
+        doubtful(dates);
         break;
+      }
       case Kind::Section:
         b.cutoff = it.section.cutoff;
         b.hasSections = true;
@@ -261,8 +273,7 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
         RowParse p = parseRowBody(it.body);
         if (p.tokens.empty() && !p.allowSupport) break;
         b.patterns[static_cast<int>(period)][it.wd] =
-            WeekdayPattern{computeAllowed(p, opts.shiftMap), encode(p.noteText), it.misread || p.restored ? misreadReason : "",
-                           it.line};
+            WeekdayPattern{computeAllowed(p, opts.shiftMap), encode(p.noteText), p.restored ? misreadReason : doubt, it.line};
         ++b.rows;
         break;
       }
@@ -271,6 +282,7 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
         auto dates = datesAfter(it.text, markerPrefix(it.text), opts.month);
         if (supportRemark(remark)) {
           for (const auto& d : dates) support.add(d);
+          doubtful(dates);
         } else if (!dates.empty()) {
           b.notes.push_back(DateNote{dates, encode(it.text)});
           if (shortHandedRemark(remark) || shortHandedRemark(it.text))

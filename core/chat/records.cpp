@@ -73,6 +73,15 @@ Json toJson(const MessageBlock& b) {
   j["patterns"] = patterns;
   j["rows"] = b.rows;
   j["score"] = b.score;
+  if (!b.unsureDates.empty()) {
+    Json list = Json::array();
+    for (const auto& u : b.unsureDates) {
+      Json r = toJson(u.date);
+      r["why"] = u.why;
+      list.push_back(std::move(r));
+    }
+    j["unsureDates"] = std::move(list);
+  }
   return j;
 }
 

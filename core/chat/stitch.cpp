@@ -115,12 +115,16 @@ bool prefer(U32View keep, U32View other) {
 
 void join(Chain& a, Chain&& b, const Overlap& o) {
   for (const auto& [i, j] : o.pairs) {
-    if (a.keys[i] == b.keys[j]) continue;
+    if (a.keys[i] == b.keys[j]) {
+      a.lines[i].doubtful = a.lines[i].doubtful && b.lines[j].doubtful;
+      continue;
+    }
     JoinedLine& line = a.lines[i];
     JoinedLine& other = b.lines[j];
     if (!prefer(a.keys[i], b.keys[j])) {
       std::swap(line.text, other.text);
       std::swap(a.keys[i], b.keys[j]);
+      std::swap(line.doubtful, other.doubtful);
       line.shot = other.shot;
     }
     line.alternatives.push_back(other.text);
@@ -137,9 +141,12 @@ void join(Chain& a, Chain&& b, const Overlap& o) {
 
 bool sameLine(U32View a, U32View b) { return likeness(cleanLine(a), cleanLine(b)) > 0; }
 
-std::vector<Thread> stitchShots(const std::vector<U32>& texts) {
+std::vector<Thread> stitchShots(const std::vector<U32>& texts, const std::vector<std::vector<U32>>& doubtful) {
   std::vector<Chain> chains;
   for (std::size_t s = 0; s < texts.size(); ++s) {
+    std::vector<U32> unsure;
+    if (s < doubtful.size())
+      for (const U32& d : doubtful[s]) unsure.push_back(cleanLine(d));
     Chain c;
     c.shots.push_back(s);
     U32View t = texts[s];
@@ -148,8 +155,10 @@ std::vector<Thread> stitchShots(const std::vector<U32>& texts) {
       if (e == U32View::npos) e = t.size();
       U32 line = trim(t.substr(b, e - b));
       if (!line.empty()) {
-        c.keys.push_back(cleanLine(line));
-        c.lines.push_back(JoinedLine{std::move(line), s, {}});
+        U32 key = cleanLine(line);
+        const bool low = std::find(unsure.begin(), unsure.end(), key) != unsure.end();
+        c.keys.push_back(std::move(key));
+        c.lines.push_back(JoinedLine{std::move(line), s, {}, low});
       }
       b = e + 1;
     }

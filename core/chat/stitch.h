@@ -19,6 +19,7 @@ struct JoinedLine {
   U32 text;                      // the line as recognised (trimmed)
   std::size_t shot = 0;          // index of the screenshot it was taken from
   std::vector<U32> alternatives;  // differing readings of the same line in other screenshots
+  bool doubtful = false;          // the recogniser was unsure of it in every screenshot showing it
 };
 
 struct Thread {
@@ -27,7 +28,9 @@ struct Thread {
 };
 
 // One thread per group of overlapping texts, ordered by their first screenshot in the list.
-std::vector<Thread> stitchShots(const std::vector<U32>& texts);
+// `doubtful[s]`, when given, lists lines of text s that the recogniser was unsure of (compared
+// in their cleaned form).
+std::vector<Thread> stitchShots(const std::vector<U32>& texts, const std::vector<std::vector<U32>>& doubtful = {});
 
 // The text of a thread: its lines joined by line feeds.
 U32 threadText(const Thread& t);

@@ -259,6 +259,7 @@ TEST(ChatParse, TolerantReadingOfHabitualMisreadings) {
       {"一 )O 春 早 X 桌 晚", "一）O寒早 X寒晚", true},
       {"四 ) O 窒 早 0O 寄 晚", "四）O寒早 O寒晚", true},
       {"入) X 早 X 晚 (沒 人 可 以 排", "六）X早 X晚（沒人可以排", true},
+      {"二 :1/12、1/13 (只 能 支援 )", "🎈：1/12、1/13（只能支援）", true},
   };
   const Json opts = {{"month", 1}, {"year", 2027}};
   auto read = [&](const std::string& line) {
@@ -266,16 +267,15 @@ TEST(ChatParse, TolerantReadingOfHabitualMisreadings) {
   };
   for (const auto& c : cases) {
     Json got = read(c.misread), want = read(c.written);
-    auto unsureRows = [](Json& b) {
-      int n = 0;
+    auto unsure = [](Json& b) {
+      int n = static_cast<int>(b.erase("unsureDates"));
       for (auto& [period, week] : b["patterns"].items())
         for (auto& [wd, p] : week.items()) n += static_cast<int>(p.erase("unsure"));
       return n;
     };
-    EXPECT_EQ(unsureRows(got), c.unsure ? 1 : 0) << c.misread;
-    EXPECT_EQ(unsureRows(want), 0) << c.written;
-    EXPECT_EQ(got["patterns"], want["patterns"]) << c.misread;
-    EXPECT_EQ(got["cutoff"], want["cutoff"]) << c.misread;
+    EXPECT_EQ(unsure(got), c.unsure ? 1 : 0) << c.misread;
+    EXPECT_EQ(unsure(want), 0) << c.written;
+    for (const char* k : {"rest", "onlySupport", "patterns", "cutoff", "rows"}) EXPECT_EQ(got[k], want[k]) << c.misread << " " << k;
   }
   // 丶 for 、 in a date list that wraps onto the next line.
   EXPECT_EQ(keys(one("小美\n休：1/1、1/2、\n1/16丶1/22\n", opts)["rest"]), (V{"1/1", "1/2", "1/16", "1/22"}));

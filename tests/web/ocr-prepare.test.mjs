@@ -1,7 +1,7 @@
 // The geometry and grey mapping of the screenshot preparation before recognition.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cropRect, targetSize, greyOf, preprocess, whitenAvatars } from '../../web/ocr/ocr-engine.js';
+import { cropRect, targetSize, greyOf, preprocess, whitenAvatars, doubtfulLines } from '../../web/ocr/ocr-engine.js';
 
 test('tall screenshots keep their left edge, lose bars and icons, and come to about 1200 px wide', () => {
   const cases = [
@@ -49,4 +49,16 @@ test('avatar blobs at the left edge are painted out; text beside them and short 
 test('without a page document the source is used unchanged', async () => {
   const src = { any: 'thing' };
   assert.equal(await preprocess(src), src);
+});
+
+test('doubtful lines: a word of low confidence, not a mere circle or cross, makes its line doubtful', () => {
+  // level, page, block, paragraph, line, word, left, top, width, height, confidence, text
+  const w = (line, conf, text) => ['5', '1', '1', '1', String(line), '1', '0', '0', '9', '9', String(conf), text].join('\t');
+  const tsv = ['level\tpage_num', ['4', '1', '1', '1', '1'].join('\t'),
+    w(1, 93, '劉'), w(1, 88, '冠'), w(1, 39, '廷'), // a doubted name
+    w(2, 92, '一'), w(2, 88, ')'), w(2, 12, '0O'), w(2, 90, '早'), // only a circle is doubted
+    w(3, 93, '二'), w(3, 89, ')'), w(3, 0, '窒'), w(3, 25, '早')].join('\n');
+  assert.deepEqual(doubtfulLines(tsv), ['劉冠廷', '二)窒早']);
+  assert.deepEqual(doubtfulLines(''), []);
+  assert.deepEqual(doubtfulLines(undefined), []);
 });

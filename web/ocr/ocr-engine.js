@@ -217,11 +217,45 @@ export function ensureWorker() {
   return p;
 }
 
+// A recognised word the recogniser gives less confidence than this (0 to 100) makes its line
+// doubtful; the circles and crosses of the rows are left out, being low anyway and read
+// tolerantly by the parser.
+const DOUBT_BELOW = 40;
+const MARKS_ONLY = /^[0OoQ〇Xx×]+$/;
+
+// The lines of a recognition's TSV output with a doubtful word in them, each as its words
+// joined without spaces.
+export function doubtfulLines(tsv) {
+  const lines = new Map();
+  for (const row of String(tsv || '').split('\n')) {
+    const f = row.split('\t');
+    if (f[0] !== '5' || f.length < 12) continue;
+    const key = f.slice(1, 5).join('.');
+    const line = lines.get(key) || { text: '', doubt: false };
+    const word = f[11].trim();
+    line.text += word;
+    if (Number(f[10]) < DOUBT_BELOW && /[\u4e00-\u9fff0-9]/.test(word) && !MARKS_ONLY.test(word)) line.doubt = true;
+    lines.set(key, line);
+  }
+  return [...lines.values()].filter((l) => l.doubt && l.text).map((l) => l.text);
+}
+
+async function run(source, onStatus, output) {
+  statusCallback = typeof onStatus === 'function' ? onStatus : null;
+  const [worker, image] = await Promise.all([ensureWorker(), preprocess(source)]);
+  return worker.recognize(image, {}, output);
+}
+
 // The text of one screenshot, lines separated by line feeds. Only one recognition may run at
 // a time: the status callback is a single slot that the latest request takes over.
 export async function recognize(source, onStatus) {
-  statusCallback = typeof onStatus === 'function' ? onStatus : null;
-  const [worker, image] = await Promise.all([ensureWorker(), preprocess(source)]);
-  const result = await worker.recognize(image);
+  const result = await run(source, onStatus, { text: true });
   return (result && result.data && result.data.text) || '';
+}
+
+// The same, with the lines the recogniser was unsure of: {text, doubtful: [line texts]}.
+export async function recognizeDetailed(source, onStatus) {
+  const result = await run(source, onStatus, { text: true, tsv: true });
+  const data = (result && result.data) || {};
+  return { text: data.text || '', doubtful: doubtfulLines(data.tsv) };
 }

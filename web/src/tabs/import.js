@@ -113,6 +113,7 @@ export function impAddFiles(files) {
       text: '',
       status: 'pending',
       error: '',
+      doubtful: [], // lines the recogniser was unsure of
     });
   }
   impRenderAll();
@@ -137,8 +138,11 @@ export async function impRunQueue() {
       img.status = 'running';
       impRenderImgs();
       try {
-        const text = await globalThis.OcrEngine.recognize(img.url, (m) => showStatus(img, m));
-        img.text = text || '';
+        const onStatus = (m) => showStatus(img, m);
+        const ocr = globalThis.OcrEngine;
+        const r = ocr.recognizeDetailed ? await ocr.recognizeDetailed(img.url, onStatus) : { text: await ocr.recognize(img.url, onStatus) };
+        img.text = r.text || '';
+        img.doubtful = r.doubtful || [];
         img.status = 'done';
         img.error = '';
       } catch (e) {
@@ -173,7 +177,7 @@ function impRemove(id) {
 export function impReparse() {
   if (!parserLoaded()) return;
   const out = engine.impReparse({
-    images: IMP.images.map((i) => ({ id: i.id, name: i.name, status: i.status, text: i.text })),
+    images: IMP.images.map((i) => ({ id: i.id, name: i.name, status: i.status, text: i.text, doubtful: i.doubtful || [] })),
     previous: IMP.blocks,
     aliases: impAliases(),
     persons: state.DATA.persons || [],
@@ -242,6 +246,7 @@ export function impRenderImgs() {
         const cur = IMP.images.find((i) => i.id === img.id);
         if (!cur) return;
         cur.text = ta.value;
+        cur.doubtful = []; // the text is the user's now
         if (cur.status !== 'done') cur.status = 'done';
         impRenderImgs();
         impReparse();
