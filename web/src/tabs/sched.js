@@ -40,11 +40,12 @@ export function renderKpis() {
 </div>`).join('');
 }
 
+// A check marked as information is a figure to read: it neither passes nor fails.
+const mark = (c) => (c.info ? 'info' : c.ok ? 'ok' : 'bad');
+const ICON = { ok: '✓', bad: '✗', info: 'i' };
+
 export function renderChecks() {
   const v = view || freshView();
-  // A check marked as information is a figure to read: it neither passes nor fails.
-  const mark = (c) => (c.info ? 'info' : c.ok ? 'ok' : 'bad');
-  const ICON = { ok: '✓', bad: '✗', info: 'i' };
   $('checks').innerHTML = (v.checks || []).map((c) => `<li class="${mark(c)}">` +
     `<span class="ico">${ICON[mark(c)]}</span><span class="t">${esc(c.title)}</span>` +
     `<span class="d">${esc(c.detail)}</span></li>`).join('');
@@ -62,17 +63,14 @@ function renderLawChecks(report) {
   $('lawRegime').textContent = `${report.regime}・依 ${report.version} 版條文`;
   const carry = report.carryMessage ? `<li class="bad"><span class="ico">!</span><span class="t">上月延續資料</span><span class="d">${esc(report.carryMessage)}</span></li>` : '';
   list.innerHTML = carry + report.rules.map((r) => {
-    const cls = r.info ? 'info' : r.ok ? 'ok' : 'bad';
-    const ico = r.info ? 'ℹ' : r.ok ? '✓' : '✗';
     const detail = r.texts.length
       ? r.texts.map((t) => `<span class="law-line">${esc(t)}</span>`).join('')
       : esc(r.info ? '本月沒有人在國定假日上班' : '全員通過');
-    return `<li class="${cls}"><span class="ico">${ico}</span>` +
+    return `<li class="${mark(r)}"><span class="ico">${ICON[mark(r)]}</span>` +
       `<span class="t">${esc(r.title)}<small>${esc(r.article)}${r.enforced ? '・排班時遵守' : ''}</small></span>` +
       `<span class="d">${detail}</span></li>`;
   }).join('');
 }
-
 
 function drawStats(v) {
   const table = $('statsTable');
