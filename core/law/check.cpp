@@ -172,7 +172,6 @@ LawReport checkLaw(const LawMonth& m, const LawSettings& s) {
         if (known >= 7 * R.periodCycles) overtime += std::max(0.0, normal - R.periodNormal);
       }
     r.overtime[p] = overtime;
-    const std::string otArticle(lawRule(R_OVERTIME).article);
     if (overtime > s.overtimeCap)
       add(R_OVERTIME, "第 32 條第 2 項", who, date(0), date(D - 1), overtime, s.overtimeCap,
           who + " 本月加班 " + num(overtime) + " 小時（勞基法第 32 條第 2 項：每月最多 " + num(s.overtimeCap) + " 小時）");
