@@ -10,6 +10,12 @@ EMSCRIPTEN_BINDINGS(tolvenry_solver) {
   emscripten::function("searchPart", &tolvenry::api::searchPart);
   emscripten::function("generateFrom", &tolvenry::api::generateFrom);
   emscripten::function("evaluate", &tolvenry::api::evaluate);
+  emscripten::function("editedResult", &tolvenry::api::editedResult);
+  emscripten::function("editCell", &tolvenry::api::editCell);
+  emscripten::function("cellEditor", &tolvenry::api::cellEditor);
+  emscripten::function("editsAfterGeneration", &tolvenry::api::editsAfterGeneration);
+  emscripten::function("restoredGeneration", &tolvenry::api::restoredGeneration);
+  emscripten::function("unfilledWhy", &tolvenry::api::unfilledWhy);
   emscripten::function("computeWarnMap", &tolvenry::api::computeWarnMap);
   emscripten::function("dataCell", &tolvenry::api::dataCell);
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "rules/rules.h"
+#include "solver/edits.h"
 #include "solver/warnings.h"
 
 namespace tolvenry::solver {
@@ -39,9 +40,9 @@ Json scoredJson(const ScoredAssignment& s, int DAYS) {
 
 namespace {
 
-// The generation record of a search result; `warn` holds the data warnings, `start` the time
-// the generation began.
-Json record(SolveResult&& r, Json warn, double start, const Clock& nowMs) {
+// The generation record of a search result on month D and `rules`; `warn` holds the data
+// warnings, `start` the time the generation began.
+Json record(const Json& D, const Json& rules, SolveResult&& r, Json warn, double start, const Clock& nowMs) {
   Json out = Json::object();
   if (!r.best) {
     out["warnDates"] = std::move(warn);
@@ -56,6 +57,7 @@ Json record(SolveResult&& r, Json warn, double start, const Clock& nowMs) {
   last["ms"] = static_cast<std::int64_t>(std::floor(nowMs() - start + 0.5));
   last["evaluations"] = r.evaluations;
   last["search"] = r.strong ? "strong" : "standard";
+  last["inputs"] = inputsOf(D, rules);
   markUnfilledDates(warn, r.model, r.best->assign);
   out["warnDates"] = std::move(warn);
   out["last"] = std::move(last);
@@ -87,7 +89,7 @@ Json assignments(const std::vector<ScoredAssignment>& found) {
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
   const double start = nowMs();
   Json warn = computeWarnMap(D, rules);
-  return record(solve(D, rules, opt), std::move(warn), start, nowMs);
+  return record(D, rules, solve(D, rules, opt), std::move(warn), start, nowMs);
 }
 
 Json searchPart(const Json& D, const Json& rules, const Json& request) {
@@ -125,7 +127,7 @@ Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clo
   if (r.best && opt.strong)
     r.best = stronger(std::move(*r.best), evaluated(r.model, js::at(parts, "improved"), improvementRuns(opt)));
   if (r.best) r.best->eval = evalAssign(r.best->assign, r.model, true);
-  return record(std::move(r), std::move(warn), start, nowMs);
+  return record(D, rules, std::move(r), std::move(warn), start, nowMs);
 }
 
 }  // namespace tolvenry::solver

@@ -1,8 +1,10 @@
-// A generation: the core refreshes the date warnings, searches and labels the rota; the
-// page stores the result as `last`, keeps the warnings in the month and announces the new rota.
+// A generation: the core refreshes the date warnings, searches (keeping the pinned cells) and
+// labels the rota; the page stores the result, keeps the warnings in the month, lays the
+// month's edits over it (edits.js) and announces the new rota.
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
+import { afterGeneration, beforeGeneration } from './edits.js';
 import { changed, RESULT, WARNINGS } from './controller.js';
 import { generateInWorkers } from './workers.js';
 
@@ -13,14 +15,17 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
-// True when a rota was drawn. `search`, when given, is the search mode of this generation
-// only ("strong" for the key figure's offer); the rules keep theirs.
-export async function generate(search) {
-  // While a generation runs the page says so (data-generating on the body).
+// True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
+// stay, and when the month and rules are those the edited rota was generated from, that very
+// rota is shown again. `search`, when given, is the search mode of this generation only
+// ("strong" for the key figure's offer); the rules keep theirs. The search runs in web workers
+// (workers.js), so the rota is drawn a moment later; while it runs the page says so
+// (data-generating on the body).
+export async function generate(options = {}) {
   generating += 1;
   document.body.dataset.generating = '1';
   try {
-    return await generateNow(search);
+    return await generateNow(options);
   } finally {
     if (--generating === 0) delete document.body.dataset.generating;
   }
@@ -28,13 +33,14 @@ export async function generate(search) {
 
 let generating = 0;
 
-async function generateNow(search) {
+async function generateNow({ restore = false, search } = {}) {
   const start = performance.now();
   const D = state.DATA;
+  const before = beforeGeneration();
   const rules = search ? { ...state.rules, searchMode: search } : state.rules;
   let r;
   try {
-    r = await generateInWorkers(D, rules);
+    r = (restore && engine.restoredGeneration(D, rules)) || await generateInWorkers(D, rules);
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
@@ -49,7 +55,8 @@ async function generateNow(search) {
     return false;
   }
   const ms = Math.round(performance.now() - start);
-  state.last = { ...r.last, ms };
+  state.generated = { ...r.last, ms };
+  afterGeneration(before, { keepEdits: restore });
   changed(RESULT);
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
   // The page-load benchmark measures up to the first of these marks.

@@ -39,7 +39,7 @@ async function start() {
   renderAvail();
   initImport();
   initStaffPanel();
-  await generate();
+  await generate({ restore: true });
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }
