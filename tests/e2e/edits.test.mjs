@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { openPage, root, useBrowser } from './lib/browser.mjs';
+import { openPage, root, useBrowser, generated } from './lib/browser.mjs';
 import { chooseFile, download, stored, storedJson, openTab } from './lib/interact.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
@@ -157,11 +157,13 @@ test('edits and pins travel in the data file; unusable stored edits are dropped 
   await openTab(page, 'rules');
   const seen = await chooseFile(page, '#btnImportData', { name: 'm.json', content: month });
   assert.equal(seen.message, IMPORTED);
+  await generated(page);
   assert.deepEqual(await rota(page), shown);
   assert.deepEqual(await marks(page), ['0/4 broken', '1/5 pin']);
 
   // An older file without edits loads as before: no edits at all.
   assert.equal((await chooseFile(page, '#btnImportData', { name: 'old.json', content: seedText })).message, IMPORTED);
+  await generated(page);
   assert.deepEqual(await marks(page), []);
   assert.equal((await storedJson(page, DATA_KEY)).edits, undefined);
   assert.deepEqual(errors, []);

@@ -3,7 +3,7 @@
 // writes and the availability tab shows, and a stored carry-over that cannot be read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, useBrowser } from './lib/browser.mjs';
+import { openPage, useBrowser, generated } from './lib/browser.mjs';
 import { typeInto, storedJson, openTab, download, chooseFile } from './lib/interact.mjs';
 
 const env = useBrowser();
@@ -82,6 +82,7 @@ test('the law settings save at once and travel through the settings file', async
   assert.equal(await sel('lawEnforce').isChecked(), false);
   await chooseFile(page, '#btnLoadCfg', { name: 's.json', content: file.text }, { dialog: false });
   await page.waitForFunction(() => document.querySelector('#lawForm [data-law="lawRegime"]').value === '4w');
+  await generated(page);
   assert.equal(await sel('lawOvertimeCap').inputValue(), '54');
   assert.equal(await sel('lawCycleStart').inputValue(), '0');
   assert.equal(await sel('lawEnforce').isChecked(), true);

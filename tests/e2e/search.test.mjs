@@ -20,9 +20,10 @@ const shown = (page) => page.evaluate(() => ({
 }));
 
 async function regenerate(page) {
+  const drawn = () => page.evaluate(() => performance.getEntriesByName('rota-drawn').length);
+  const before = await drawn();
   await page.click('#btnGenTop');
-  await page.waitForSelector('body[data-generating]', { state: 'attached' }).catch(() => {});
-  await generated(page);
+  await page.waitForFunction((n) => performance.getEntriesByName('rota-drawn').length > n, before);
 }
 
 test('seeds in workers give the rota of one thread, over http and from file://', async () => {

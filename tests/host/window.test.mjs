@@ -79,6 +79,18 @@ test('the window opens at 1240 × 860 titled as its page and shows the seed mont
   assert.deepEqual([head.readUInt32BE(16), head.readUInt32BE(20)], [1240, 860]);
 });
 
+test('in the window the search runs in web workers and gives the rota the page\'s own thread gave', async () => {
+  const s = await running();
+  await until(() => s.run('return Number(document.body.dataset.workers) > 0'), 'the search workers to start');
+  const cells = 'return [...document.querySelectorAll("#schedTable tbody td")].map((td) => td.textContent)';
+  const first = await s.run(cells);  // the start-up rota, searched on the page's thread
+  const drawn = 'return performance.getEntriesByName("rota-drawn").length';
+  const before = await s.run(drawn);
+  await s.run('document.getElementById("btnGenTop").click()');
+  await until(async () => (await s.run(drawn)) > before, 'the regenerated rota');
+  assert.deepEqual(await s.run(cells), first);
+});
+
 test('the window\'s title follows the page\'s title, and is the product\'s own while the page has none', async () => {
   const s = await running();
   const [id] = findWindow(xvfb.display, PAGE_TITLE);

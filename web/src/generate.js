@@ -20,11 +20,13 @@ export function refreshWarnDates() {
 // rota is shown again. `search`, when given, is the search mode of this generation only
 // ("strong" for the key figure's offer); the rules keep theirs. The search runs in web workers
 // (workers.js), so the rota is drawn a moment later; while it runs the page says so
-// (data-generating on the body).
-export async function generate(options = {}) {
+// (data-generating on the body), from the call on even when it starts `delay` ms later (the
+// busy indicator's chance to be drawn).
+export async function generate(options = {}, delay = 0) {
   generating += 1;
   document.body.dataset.generating = '1';
   try {
+    if (delay) await new Promise((resolve) => setTimeout(resolve, delay));
     return await generateNow(options);
   } finally {
     if (--generating === 0) delete document.body.dataset.generating;

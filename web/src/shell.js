@@ -11,18 +11,16 @@ export function switchTab(name) {
 
 // Shows the busy indicator, lets the page draw it, then generates; `done`, when given, is
 // the notice shown once a rota is drawn (the rota may be on another tab than the button).
-export function runWithIndicator(done) {
+export async function runWithIndicator(done) {
   const ind = $('loading');
   if (ind) ind.style.display = 'inline-flex';
-  setTimeout(async () => {
-    let drawn = false;
-    try {
-      drawn = await generate();
-    } finally {
-      if (ind) ind.style.display = 'none';
-    }
-    if (drawn && done) toast(done);
-  }, 30);
+  let drawn = false;
+  try {
+    drawn = await generate({}, 30);
+  } finally {
+    if (ind) ind.style.display = 'none';
+  }
+  if (drawn && done) toast(done);
 }
 
 export function bind() {
