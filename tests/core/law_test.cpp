@@ -369,6 +369,42 @@ TEST(LawEnforce, TheEvaluationPricesEveryViolationTheCheckFinds) {
   }
 }
 
+// With carry-over, and with the law rules or without them, the fast word walk, the day walk
+// and a full evaluation give the same numbers after any sequence of trials.
+TEST(LawEnforce, WordAndDayWalksAgreeWithCarryOver) {
+  std::mt19937 rng(3417);
+  for (int i = 0; i < 40; ++i) {
+    Json rules;
+    const Json D = lawMonth(rng, rules);
+    rules["lawEnforce"] = i % 2 == 0;
+    const auto M = solver::buildModel(D, rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator fast(M), walk(M, false);
+    std::vector<int> start(S);
+    for (auto& p : start) p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+    fast.load(start);
+    walk.load(start);
+    ASSERT_EQ(fast.cost(), walk.cost()) << "case " << i;
+    for (int step = 0; step < 100; ++step) {
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      fast.set(k, p);
+      walk.set(k, p);
+      const double trial = fast.evaluate();
+      ASSERT_EQ(trial, walk.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.trialHard(), solver::evalAssign(fast.assign(), M, false).hard) << "case " << i;
+      if (step % 2) {
+        fast.commit();
+        walk.commit();
+      } else {
+        fast.rollback();
+        walk.rollback();
+      }
+    }
+  }
+}
+
 TEST(LawEnforce, GeneratedRotasKeepEveryEnforcedRule) {
   std::mt19937 rng(1707);
   int broken = 0, filled = 0;
