@@ -222,11 +222,7 @@ template <bool kPopcnt>
   // The sums stay in locals (same terms, same order) so they live in registers.
   Terms t;
   double hard = hardI;
-  if (M.law.enforce) {
-    std::int8_t row[64];
-    for (int d = 0; d < DAYS_; ++d) row[d] = static_cast<std::int8_t>(codeIn(b, d));
-    hard += law::enforcedUnits(M.law, p, row);
-  }
+  if (M.law.enforce) hard += law::enforcedUnitsWords(M.law, p, b);
   double soft = bitCount<kPopcnt>(afterLate & b[kM]);
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;
