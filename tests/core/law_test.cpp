@@ -267,6 +267,8 @@ TEST(LawCarry, MonthSwitchCarriesTheEndOfTheRotaIntoTheNextMonthOnly) {
   Json gen = Json::parse(api::generate(seed, rules));
   const std::string assign = gen["last"]["best"]["assign"].dump();
   const Json report = Json::parse(api::lawCheck(seed, rules, assign));
+  // The result record the schedule tab holds reads as the same rota.
+  EXPECT_EQ(Json::parse(api::lawCheck(seed, rules, gen["last"].dump())), report);
   Json feb = Json::parse(api::switchYearMonth(seed, "116", "2", rules, R"({"nowMs": 1})", assign))["data"];
   // The streaks that end on 1/31, as the rota's grid shows them.
   const Json& grid = gen["last"]["best"]["grid"];
