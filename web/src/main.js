@@ -12,6 +12,7 @@ import { renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
 import { registerServiceWorker } from './offline.js';
+import { bindPublish } from './publish.js';
 
 async function start() {
   await loadEngine();
@@ -19,6 +20,7 @@ async function start() {
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
   bind();
+  bindPublish();
   loadLocal();
   loadDataLocal();
   initYearMonthBar();

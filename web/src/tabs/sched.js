@@ -4,6 +4,7 @@ import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
 import { renderAvail } from './avail.js';
+import { renderPublish } from '../publish.js';
 
 export const SCHED_WARN_LEAD =
   '以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：';
@@ -21,6 +22,7 @@ export function renderResult() {
   const v = freshView();
   drawStats(v);
   drawSched(v);
+  renderPublish();
 }
 
 export function renderStats() {
