@@ -4,6 +4,7 @@
 // calendar files. The core writes every text and decides what each cell shows; this module
 // copies, draws and saves.
 import { engine } from './engine.js';
+import { onChange, RESULT } from './controller.js';
 import { state } from './state.js';
 import { $, download, esc, toast } from './util.js';
 
@@ -372,9 +373,9 @@ async function savePicture() {
 
 // ---- the card -------------------------------------------------------------------------------
 
-// After each drawing of the rota: the person list follows the result's roster, and parts of
-// an older text are put away.
-export function renderPublish() {
+// After each new rota: the person list follows the result's roster, and parts of an older
+// text are put away.
+function renderPublish() {
   const sel = $('pubPerson');
   if (!sel) return;
   const persons = state.last?.model?.P ?? [];
@@ -388,8 +389,9 @@ export function renderPublish() {
   $('pubText').value = '';
 }
 
-export function bindPublish() {
+export function initPublish() {
   $('btnLineText').addEventListener('click', copyLineText);
   $('btnPicture').addEventListener('click', savePicture);
   $('btnIcs').addEventListener('click', saveCalendars);
+  onChange([RESULT], renderPublish);
 }
