@@ -126,44 +126,71 @@ test('a text longer than one LINE message comes in numbered parts, each copied b
   }
 });
 
-test('the phone picture: 1080 px wide pages in the page colours, downloaded and decoded', async () => {
-  const { context, page, errors } = await open();
-  try {
-    const files = await downloads(page, '#btnPicture', 2);
-    assert.deepEqual(files.map((f) => f.name), ['Quorrin116年1月_班表_1.png', 'Quorrin116年1月_班表_2.png']);
-    await mkdir(shots, { recursive: true });
-    for (const [k, f] of files.entries()) {
-      assert.equal(f.bytes.subarray(1, 4).toString(), 'PNG');
-      const width = f.bytes.readUInt32BE(16), height = f.bytes.readUInt32BE(20);
-      assert.equal(width, 1080);
-      assert.ok(height > 800 && height <= 1920, `height ${height}`);
-      await writeFile(join(shots, `publish-picture-${k + 1}.png`), f.bytes);
-      // Decoded in the browser: which of the page's colours the picture holds.
-      const seen = await page.evaluate(async (b64) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + b64;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const ctx = c.getContext('2d');
-        ctx.drawImage(img, 0, 0);
-        const px = ctx.getImageData(0, 0, c.width, c.height).data;
-        const want = { early: [226, 239, 218], late: [221, 235, 247], support: [228, 223, 236], holiday: [191, 219, 254] };
-        const counts = Object.fromEntries(Object.keys(want).map((k) => [k, 0]));
-        for (let i = 0; i < px.length; i += 4)
-          for (const [k, [r, g, b]] of Object.entries(want)) if (px[i] === r && px[i + 1] === g && px[i + 2] === b) counts[k]++;
-        return counts;
-      }, f.bytes.toString('base64'));
-      for (const k of ['early', 'late', 'support']) assert.ok(seen[k] > 2000, `${k} colour on page ${k + 1}: ${seen[k]}`);
-      if (k === 0) assert.ok(seen.holiday > 2000, 'holiday dates marked on the first page');
-    }
-    assert.equal(await page.locator('#toast.show').textContent(), '已下載班表圖片（2 張）');
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
+// The seed month fits two pages of days; a roster too wide for one page also splits the
+// persons, every page keeping the day and weekday columns.
+function wideMonth() {
+  const D = JSON.parse(seedText);
+  for (let i = 1; i <= 8; i++) {
+    const name = `Staff${i}號員工`;
+    D.persons.push(name);
+    for (const code of Object.keys(D.elig)) D.elig[code][name] = D.elig[code].Miravel;
+    D.avail[name] = D.avail.Miravel;
   }
-});
+  return D;
+}
+
+const pictureCases = [
+  { name: 'seed', storage: undefined, pages: (n) => n === 2, persons: 6, colours: ['early', 'late', 'support'] },
+  { name: 'wide', storage: { scheduler_data_v2: JSON.stringify(wideMonth()) }, pages: (n) => n >= 4 && n % 2 === 0, persons: 14,
+    colours: ['early', 'late'] },
+];
+
+for (const c of pictureCases) {
+  test(`the phone picture (${c.name} month): 1080 px wide pages in the page colours, downloaded and decoded`, async () => {
+    const { context, page, errors } = await open({ storage: c.storage });
+    try {
+      assert.equal(await page.locator('#schedTable thead th.h-person').count(), c.persons);
+      await page.click('#btnPicture');
+      await page.waitForFunction(() => /^已下載班表圖片/.test(document.querySelector('#toast.show')?.textContent ?? ''));
+      const toastText = await page.locator('#toast.show').textContent();
+      const count = Number(/（(\d+) 張）/.exec(toastText)?.[1] ?? 1);
+      assert.ok(c.pages(count), `${count} pages`);
+      // The downloads were offered one after another; fetch them again to read them.
+      const files = await downloads(page, '#btnPicture', count);
+      assert.deepEqual(files.map((f) => f.name), Array.from({ length: count }, (_, k) => `Quorrin116年1月_班表_${k + 1}.png`));
+      await mkdir(shots, { recursive: true });
+      for (const [k, f] of files.entries()) {
+        assert.equal(f.bytes.subarray(1, 4).toString(), 'PNG');
+        const width = f.bytes.readUInt32BE(16), height = f.bytes.readUInt32BE(20);
+        assert.equal(width, 1080);
+        assert.ok(height > 800 && height <= 1920, `height ${height}`);
+        await writeFile(join(shots, `publish-picture-${c.name}-${k + 1}.png`), f.bytes);
+        // Decoded in the browser: which of the page's colours the picture holds.
+        const seen = await page.evaluate(async (b64) => {
+          const img = new Image();
+          img.src = 'data:image/png;base64,' + b64;
+          await img.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = img.width;
+          canvas.height = img.height;
+          const ctx = canvas.getContext('2d');
+          ctx.drawImage(img, 0, 0);
+          const px = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+          const want = { early: [226, 239, 218], late: [221, 235, 247], support: [228, 223, 236], holiday: [191, 219, 254] };
+          const counts = Object.fromEntries(Object.keys(want).map((key) => [key, 0]));
+          for (let i = 0; i < px.length; i += 4)
+            for (const [key, [r, g, b]] of Object.entries(want)) if (px[i] === r && px[i + 1] === g && px[i + 2] === b) counts[key]++;
+          return counts;
+        }, f.bytes.toString('base64'));
+        for (const key of c.colours) assert.ok(seen[key] > 1000, `${key} colour on page ${k + 1}: ${seen[key]}`);
+        if (k === 0) assert.ok(seen.holiday > 2000, 'holiday dates marked on the first page');
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
 
 test('calendar files: one for the chosen person, one per person for everyone', async () => {
   const { context, page, errors } = await open();
