@@ -156,35 +156,9 @@ int run(const Args& argsIn) {
     std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
     return 1;
   }
-  std::optional<Json> D;
-  if (dataFile) {
-    auto text = readFile(*dataFile);
-    if (!text) return kBadInput;
-    D = facadeResult(api::normalizeMonth(*text));
-  } else {
-    D = facadeResult(api::seedMonth());
-  }
+  auto D = loadMonth(dataFile);
   if (!D) return kBadInput;
-  std::optional<Json> rules;
-  if (rulesFile) {
-    auto text = readFile(*rulesFile);
-    if (!text) return kBadInput;
-    Json stored;
-    try {
-      stored = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-      std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
-      return kBadInput;
-    }
-    if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
-    if (!stored.is_object()) {
-      std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
-      return kBadInput;
-    }
-    rules = facadeResult(api::readRules(stored.dump()));
-  } else {
-    rules = facadeResult(api::defaultRules());
-  }
+  auto rules = loadRules(rulesFile);
   if (!rules) return kBadInput;
   auto effort = facadeResult(api::searchEffort(rules->dump()));
   if (!effort) return kBadInput;

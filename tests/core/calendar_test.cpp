@@ -215,10 +215,10 @@ TEST(MonthSwitch, FacadeRefusesImpossibleMonths) {
   namespace api = tolvenry::api;
   const std::string data = api::seedMonth();
   for (auto [y, m] : {std::pair{"116", "13"}, {"116", "0"}, {"-5000", "1"}, {"116.5", "1"}, {"\"x\"", "2"}}) {
-    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})"));
+    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})", "null"));
     EXPECT_TRUE(r.contains("error")) << y << " " << m;
   }
-  Json ok = Json::parse(api::switchYearMonth(data, "116", "2", "{}", R"({"nowMs": 1})"));
+  Json ok = Json::parse(api::switchYearMonth(data, "116", "2", "{}", R"({"nowMs": 1})", "null"));
   EXPECT_EQ(ok["monthText"], "116年2月");
   EXPECT_EQ(ok["holidayCount"], 8);
   EXPECT_EQ(ok["data"]["dates"].size(), 28u);

@@ -57,7 +57,9 @@ export function updateHeaderFromData() {
 export function switchYearMonth(rocYear, month) {
   let r;
   try {
-    r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() });
+    // The latest rota's end carries over into the following month.
+    const rota = state.last ? state.last.best.assign : null;
+    r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() }, rota);
   } catch (e) {
     // The old month stays as it was.
     showCurrentMonth();
