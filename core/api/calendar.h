@@ -5,7 +5,8 @@
 //   parseRocYearMonth("116年1月")            -> {"roc": 116, "west": 2027, "month": 1}
 //   twHolidaysFor(2027, 2)                   -> ["2/5", ..., "2/28"]
 //   headerView(data)                         -> {"roc", "west", "month", "shopLabel", "title",
-//                                                "schedTitle" (null for a month without dates)}
+//                                                "schedTitle" (null for a month without dates),
+//                                                "printTitle"}
 //   yearMonthOptions(data)                   -> {"roc", "month", "years": [{"value", "text"}],
 //                                                "months": [{"value", "text"}]}
 //   monthSwitchPrompt(data, roc, month)      -> {"same": bool, "text": confirmation text}

@@ -54,11 +54,14 @@ std::string headerView(const std::string& data) {
     v["shopLabel"] = shop.empty() ? "" : "\u00B7 " + shop;
     v["title"] = "Tolvenry \u00B7 " + shop + " " + js::textAt(D, "month");
     const Json& dates = js::arrayAt(D, "dates");
+    const std::string range =
+        dates.empty() ? "" : "（" + js::textOf(dates.front()) + "\u2013" + js::textOf(dates.back()) + "）";
     if (dates.empty())
       v["schedTitle"] = nullptr;
     else
-      v["schedTitle"] = std::to_string(ym.month) + "月班表（" + js::textOf(dates.front()) + "\u2013" +
-                        js::textOf(dates.back()) + "）";
+      v["schedTitle"] = std::to_string(ym.month) + "月班表" + range;
+    // The heading of a printed rota: the shop and the month, on the wall without the header.
+    v["printTitle"] = (shop.empty() ? "" : shop + " ") + js::textAt(D, "month") + "班表" + range;
     return v;
   });
 }

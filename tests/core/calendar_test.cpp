@@ -231,11 +231,13 @@ TEST(Header, ViewsOfTheMonth) {
   EXPECT_EQ(h["shopLabel"], "\u00B7 Quorrin");
   EXPECT_EQ(h["title"], "Tolvenry \u00B7 Quorrin 116年1月");
   EXPECT_EQ(h["schedTitle"], "1月班表（1/1\u20131/31）");
+  EXPECT_EQ(h["printTitle"], "Quorrin 116年1月班表（1/1\u20131/31）");
   EXPECT_EQ(h["roc"], 116);
   Json bare = Json::parse(api::headerView(R"({"shop": "", "month": "??", "dates": []})"));
   EXPECT_EQ(bare["shopLabel"], "");
   EXPECT_EQ(bare["title"], "Tolvenry \u00B7  ??");
   EXPECT_TRUE(bare["schedTitle"].is_null());
+  EXPECT_EQ(bare["printTitle"], "??班表");
   EXPECT_EQ(bare["month"], 1);
 
   Json o = Json::parse(api::yearMonthOptions(data));

@@ -51,6 +51,8 @@ export function updateHeaderFromData() {
   $('hdrMonth').value = String(h.month);
   const title = $('schedTitle');
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
+  const printed = $('printTitle');
+  if (printed) printed.textContent = h.printTitle;
   document.title = h.title;
 }
 
