@@ -10,6 +10,7 @@
 #include "publish/ics.h"
 #include "publish/line_text.h"
 #include "publish/picture.h"
+#include "publish/rota.h"
 
 using tolvenry::Json;
 namespace month = tolvenry::month;
