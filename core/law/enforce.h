@@ -3,6 +3,9 @@
 //
 // A LawModel is prepared once per generation with everything a walk needs (each day's shift
 // times and hours, the cycles, the carry-over); enforcedUnits then prices one person's row.
+// The evaluation's fast path prices the person's code words instead (enforcedUnitsWords): the
+// short rests and long days as masks found by those walks, the runs and spans as bit counts;
+// the tests hold the two to the same numbers.
 #pragma once
 
 #include <cstdint>
