@@ -31,7 +31,10 @@ SolveOptions readSolveOptions(const Json& opt) {
   return o;
 }
 
-int minPossibleUnfilled(const SolverModel& M) {
+namespace {
+
+// Per day, the slots beyond the number of persons eligible for any shift that day.
+void dayBounds(const SolverModel& M, std::vector<int>& out) {
   std::vector<int> slotsOfDay(M.DAYS, 0), eligibleOfDay(M.DAYS, 0);
   for (const auto& s : M.slots)
     if (s.d >= 0 && s.d < M.DAYS) ++slotsOfDay[s.d];
@@ -41,9 +44,18 @@ int minPossibleUnfilled(const SolverModel& M) {
       for (int d : days) any[d] = 1;
     for (int d = 0; d < M.DAYS; ++d) eligibleOfDay[d] += any[d];
   }
-  int total = 0;
+  out.assign(M.DAYS, 0);
   for (int d = 0; d < M.DAYS; ++d)
-    if (slotsOfDay[d] > 0) total += std::max(0, slotsOfDay[d] - eligibleOfDay[d]);
+    if (slotsOfDay[d] > 0) out[d] = std::max(0, slotsOfDay[d] - eligibleOfDay[d]);
+}
+
+}  // namespace
+
+int minPossibleUnfilled(const SolverModel& M) {
+  std::vector<int> perDay;
+  dayBounds(M, perDay);
+  int total = 0;
+  for (int x : perDay) total += x;
   return total;
 }
 
@@ -115,7 +127,8 @@ class Search {
   // unfilled slot priced like a few hundred soft units, so that the search can give up a slot on one
   // day and fill one on another, at temperatures high enough for that; then the standard
   // repair and descent at the real prices, from the rota it saw with the fewest hard breaks
-  // and, of those, the lowest real cost.
+  // and, of those, the lowest real cost; then ejection chains for the open slots beyond the
+  // days' bounds, each kept chain settled again.
   ScoredAssignment improve(const std::vector<int>& start, int r, long long iters) {
     Mulberry32 rng(static_cast<std::uint32_t>(0x5EEDu + 7919u * static_cast<std::uint32_t>(r)));
     constexpr double kSlot = 2000, kCore = 500, kHot = 800, kCold = 3;
@@ -137,7 +150,9 @@ class Search {
         });
     ev_.weighUnfilled(100000.0, 25000.0);
     load(best);
-    return polish();
+    settle();
+    for (int round = 0; round < 8 && ejectChains(); ++round) settle();
+    return finished();
   }
 
  private:
@@ -201,13 +216,77 @@ class Search {
     return best;
   }
 
+  // --- Ejection chains (the stronger search) ---------------------------------------------
+  // An open slot on a day with more open slots than that day can be short of is filled by a
+  // person who then leaves a hole: their other slot of that day, or a shift of theirs within a
+  // week that the new one breaks a hard rule with. The hole is filled the same way, up to
+  // kChainSteps steps and kChainTries tries from each open slot; a chain is kept as soon as the
+  // whole costs less than before. Whether one was kept.
+  static constexpr int kChainSteps = 5;
+  static constexpr long long kChainTries = 200000;
+
+  bool ejectChains() {
+    std::vector<int> open(DAYS_, 0), shortOf(DAYS_, 0);
+    for (int k = 0; k < S_; ++k) open[slotDay_[k]] += ev_.assign()[k] < 0;
+    dayBounds(M_, shortOf);
+    bool kept = false;
+    for (int k = 0; k < S_; ++k) {
+      if (ev_.assign()[k] != -1 || open[slotDay_[k]] <= shortOf[slotDay_[k]]) continue;
+      tries_ = kChainTries;
+      if (chain(k, kChainSteps, ev_.cost(), ev_.hard())) {
+        kept = true;
+        --open[slotDay_[k]];
+      } else {
+        ev_.rollback();
+      }
+    }
+    return kept;
+  }
+
+  // Slot k is open in the trial as it stands; hard0 and before are the hard count and the cost
+  // without the chain. The last step needs only the bound to be refused.
+  bool chain(int k, int steps, double before, double hard0) {
+    const int d = slotDay_[k];
+    auto cheaper = [&] { return steps > 1 ? ev_.evaluate() < before : ev_.lowerBound() < before && ev_.evaluate() < before; };
+    for (int p : cand_[k]) {
+      if (--tries_ < 0) return false;
+      if (const int o = ev_.holderSlot(p, d, k); o >= 0) {  // p moves over from o
+        ev_.set(o, -1);
+        ev_.set(k, p);
+        if (cheaper()) return ev_.commit(), true;
+        if (steps > 1 && ev_.trialHard() <= hard0 && chain(o, steps - 1, before, hard0)) return true;
+        ev_.set(k, -1);
+        ev_.set(o, p);
+        continue;
+      }
+      ev_.set(k, p);
+      if (cheaper()) return ev_.commit(), true;
+      if (steps > 1 && ev_.trialHard() > hard0)
+        for (int k2 = 0; k2 < S_; ++k2) {  // p gives up a shift near d
+          if (k2 == k || ev_.assign()[k2] != p || std::abs(slotDay_[k2] - d) > 6) continue;
+          ev_.set(k2, -1);
+          if (ev_.evaluate() < before) return ev_.commit(), true;
+          if (ev_.trialHard() <= hard0 && chain(k2, steps - 1, before, hard0)) return true;
+          ev_.set(k2, p);
+        }
+      ev_.set(k, -1);
+    }
+    return false;
+  }
+
   // Repair, descent and repair again from the current assignment, then the evaluation with
   // texts.
   ScoredAssignment polish() {
+    settle();
+    return finished();
+  }
+  void settle() {
     repair();
     descend();
     repair();
     if (M_.law.enforce) dropBreaches();
+  }
+  ScoredAssignment finished() {
     ++finals_;
     return {ev_.assign(), evalAssign(ev_.assign(), M_, true)};
   }
@@ -514,7 +593,7 @@ class Search {
   std::vector<int> slotDay_, slotCode_;
   std::vector<Streak> streaks_;
   int minUnfilled_ = 0;
-  long long finals_ = 0, priced_ = 0;
+  long long finals_ = 0, priced_ = 0, tries_ = 0;
   Evaluator::Move move_;
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;

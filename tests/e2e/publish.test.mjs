@@ -2,6 +2,7 @@
 // real clipboard (checked against the rota the page shows), a text too long for one message
 // in parts, the phone picture downloaded, decoded and saved for a look, the calendar files.
 import { test } from 'node:test';
+import { loadOcrIn } from './lib/offline.mjs';
 import assert from 'node:assert/strict';
 import { readFile, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -51,8 +52,14 @@ function labelsIn(text) {
   return out.sort();
 }
 
-// The picture read back by the page's own OCR engine (Tesseract, Traditional Chinese).
-function recognise(page, bytes) {
+// The picture read back by the page's own OCR engine (Tesseract, Traditional Chinese), which
+// loads when the import tab is first opened; the tab shown before comes back.
+async function recognise(page, bytes) {
+  if (!(await page.evaluate(() => !!globalThis.OcrEngine))) {
+    const shown = await page.evaluate(() => document.querySelector('.tab.active').dataset.tab);
+    await loadOcrIn(page);
+    await page.click(`.tab[data-tab="${shown}"]`);
+  }
   return page.evaluate(async (b64) => {
     const bin = atob(b64);
     const data = new Uint8Array(bin.length);
