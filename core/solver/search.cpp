@@ -688,9 +688,10 @@ SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
   out.minPossibleUnfilled = minPossibleUnfilled(out.model);
   out.strong = opt.strong;
   out.best = cheapest(runSeeds(out.model, opt, 0, std::max(0, opt.seeds), out.evaluations));
-  if (out.best && opt.strong)
-    out.best = stronger(std::move(*out.best), runImprovements(out.model, opt, out.best->assign, 0,
-                                                              improvementRuns(opt), out.evaluations));
+  if (out.best && opt.strong) {
+    auto runs = runImprovements(out.model, opt, out.best->assign, 0, improvementRuns(opt), out.evaluations);
+    out.best = stronger(std::move(*out.best), std::move(runs));
+  }
   return out;
 }
 

@@ -50,8 +50,8 @@ if (process.env.TOLVENRY_RECORD_ROTAS) {
 }
 
 // The stronger search on the cloned rosters: within one slot of the bound, never worse than the
-// standard search (fewer hard breaks, or as many and no higher cost), natively on any number of
-// threads the same rota.
+// standard search (fewer hard breaks, or as many and no higher cost), and natively, on any
+// number of threads, the same rota.
 test('the stronger search comes within one slot of the bound on the cloned 12 and 24 persons', () => {
   const strong = { ...engine.defaultRules(), searchMode: 'strong' };
   for (const n of [12, 24]) {
@@ -64,8 +64,7 @@ test('the stronger search comes within one slot of the bound on the cloned 12 an
     const data = path.join(work, 'data.json');
     writeFileSync(data, JSON.stringify(D));
     const native = (threads) => JSON.parse(execFileSync(cli, ['solve', '--data', data, '--format', 'json', '--search', 'strong', '--threads', threads], { encoding: 'utf8' }));
-    const one = native('1');
-    assert.ok(one.eval.unfilled <= one.model.minPossibleUnfilled + 1, `${n} persons, native`);
-    assert.deepEqual(native('3').assign, one.assign, `${n} persons, native on 3 threads`);
+    assert.deepEqual(native('1').assign, got.best.assign, `${n} persons, native`);
+    assert.deepEqual(native('3').assign, got.best.assign, `${n} persons, native on 3 threads`);
   }
 });
