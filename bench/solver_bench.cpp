@@ -38,6 +38,20 @@ void BM_GenerateSeedMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateSeedMonth)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
+// The same generation with eight pinned cells of the generated rota (days off and shifts):
+// keeping them must cost no more than the generation without pins.
+void BM_GenerateSeedMonthWithPins(benchmark::State& state) {
+  const auto effort = solver::searchEffort(rules());
+  const auto plain = solver::solve(seed(), rules(), effort);
+  std::vector<solver::Pin> pins;
+  for (std::size_t k = 0; k < plain.model.slots.size() && pins.size() < 6; k += 13)
+    if (plain.best->assign[k] >= 0) pins.push_back({plain.best->assign[k], plain.model.slots[k].d, plain.model.slots[k].shCode});
+  pins.push_back({0, 6, -1});
+  pins.push_back({2, 16, -1});
+  for (auto _ : state) benchmark::DoNotOptimize(solver::solve(seed(), rules(), effort, pins).best);
+}
+BENCHMARK(BM_GenerateSeedMonthWithPins)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
 void BM_GenerateFacade(benchmark::State& state) {
   const std::string D = seed().dump(), R = rules().dump();
   for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::generate(D, R));

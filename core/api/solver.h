@@ -11,7 +11,8 @@ namespace tolvenry::api {
 // search ran no seed, {"warnDates": <data warnings>, "last": null}.
 std::string generate(const std::string& data, const std::string& rules);
 // The same with an explicit effort {"seeds", "iters"} (absent or 0: 8 and 60000); null options
-// take the generation's effort.
+// take the generation's effort. Options may hold "pins", a list of pin records {"person",
+// "date", "shift"} kept in place of the month's own pins.
 std::string solve(const std::string& data, const std::string& rules, const std::string& options);
 // {"seeds", "iters"} that a generation uses under these rules.
 std::string searchEffort(const std::string& rules);

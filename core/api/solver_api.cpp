@@ -58,7 +58,9 @@ std::string solve(const std::string& data, const std::string& rulesText, const s
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
     auto effort = opt.is_null() ? solver::searchEffort(rules) : solver::readSolveOptions(opt);
-    return solver::generate(D, rules, effort, steadyMs);
+    const Json& pins = js::at(opt, "pins");
+    if (!pins.is_null() && !pins.is_array()) throw UserError("鎖定需為清單，每筆 {\"person\", \"date\", \"shift\"}");
+    return solver::generate(D, rules, effort, steadyMs, pins);
   });
 }
 
