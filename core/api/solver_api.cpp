@@ -108,10 +108,15 @@ std::string editCell(const std::string& data, const std::string& rulesText, cons
                      const std::string& person, const std::string& dayIndex, const std::string& choice) {
   return guarded([&] {
     Json D = checkedMonthArg(data);
-    return userFacing([&] {
-      return solver::editCell(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex),
-                              parseArg(choice));
+    const Json rules = parseArg(rulesText), g = parseArg(gen);
+    Json edits = userFacing([&] {
+      return solver::editCell(D, rules, g, js::textOf(parseArg(person)), dayArg(dayIndex), parseArg(choice));
     });
+    // The page shows the edited rota at once: it comes with the new edits, parsed once.
+    if (edits.is_null()) D.erase("edits");
+    else D["edits"] = edits;
+    Json shown = solver::editedResult(D, rules, g);
+    return Json{{"edits", std::move(edits)}, {"shown", std::move(shown)}};
   });
 }
 
