@@ -12,6 +12,13 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
+function showProblem(text) {
+  const el = $('schedProblem');
+  if (!el) return;
+  el.hidden = !text;
+  el.textContent = text;
+}
+
 export function generate() {
   const start = performance.now();
   let r;
@@ -23,6 +30,16 @@ export function generate() {
     return;
   }
   state.DATA.warnDates = r.warnDates;
+  showProblem(r.problem || '');
+  if (r.problem) {
+    // Nobody or nothing to schedule yet: the reason stands above the (empty) rota.
+    state.last = null;
+    renderResult();
+    renderKpis();
+    renderChecks();
+    $('genTime').textContent = '';
+    return;
+  }
   if (!r.last) {
     alert(NO_ROTA);
     renderWarnBanner('schedWarnNote', SCHED_WARN_LEAD);
