@@ -102,8 +102,9 @@ std::vector<int> modeOf(const std::vector<std::vector<int>>& vecs) {
   return best;
 }
 
-// Sets the count of one code in a day's demand list. The other codes keep their order; the
-// code's copies go where it stood, or before the first code that follows it in the shift table.
+// Sets the count of one code in a day's demand list. The other codes keep their order (codes
+// that are not in the shift table go); the code's copies go where it stood, or before the
+// first code that follows it in the shift table.
 void setCount(Json& D, int d, const std::string& code, int count) {
   Json& demand = D["demand"];
   if (!demand.is_object()) demand = Json::object();
@@ -117,6 +118,7 @@ void setCount(Json& D, int d, const std::string& code, int count) {
   std::size_t at = std::string::npos;
   for (const auto& c : old) {
     const std::string t = js::textOf(c);
+    if (rank(t) == static_cast<int>(codes.size())) continue;  // a code the shop no longer has
     if (t == code) {
       if (at == std::string::npos) at = out.size();
       continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "calendar/calendar.h"
 #include "month/month.h"
 #include "month/seed.h"
 #include "month/shop.h"
@@ -253,4 +254,19 @@ TEST(Shop, ACutoffDateOutsideTheMonthDoesNotApply) {
   EXPECT_EQ(checkTitles(D, R)[2], "3/25 起不排支援班|本月沒有 3/25，此規則不適用");
   R["cutoffDate"] = "";
   EXPECT_EQ(checkTitles(D, R)[2], "1/25 起不排支援班|1/25 起只有早班與晚班");
+}
+
+TEST(Shop, ANewMonthTakesTheShopsWeekdayDemand) {
+  auto r = month::shopEdit({seed(), rules::defaultRules(), Json::object()},
+                           {{"op", "demandRow"}, {"row", "一"}, {"code", "E"}, {"count", 2}});
+  ASSERT_TRUE(r.ok);
+  r = month::shopEdit(r.records, {{"op", "demandRow"}, {"row", "日"}, {"code", "S"}, {"count", 0}});
+  Json D = r.records.data;
+  tolvenry::calendar::switchYearMonth(D, 116, 3, rules::defaultRules(), 1);
+  // March 2027: 3/8 is a Monday, 3/7 a Sunday, 3/2 a plain Tuesday; the holiday Monday 3/1
+  // asks for what Sundays ask for.
+  EXPECT_EQ(D["demand"]["7"], Json({"E", "E", "L", "M", "S"}));
+  EXPECT_EQ(D["demand"]["0"], Json({"E", "L"}));
+  EXPECT_EQ(D["demand"]["6"], Json({"E", "L"}));
+  EXPECT_EQ(D["demand"]["1"], Json({"E", "L", "M", "S"}));
 }

@@ -34,9 +34,7 @@ export function generate() {
   if (r.problem) {
     // Nobody or nothing to schedule yet: the reason stands above the (empty) rota.
     state.last = null;
-    renderResult();
-    renderKpis();
-    renderChecks();
+    changed(RESULT);
     $('genTime').textContent = '';
     return;
   }

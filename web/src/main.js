@@ -15,6 +15,7 @@ import { initSched } from './tabs/sched.js';
 import { initAvail, renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
+import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 
 async function start() {
@@ -37,6 +38,7 @@ async function start() {
   renderAvail();
   initImport();
   initStaffPanel();
+  initShop();
   generate();
   registerServiceWorker();
   document.body.dataset.ready = '1';

@@ -66,6 +66,14 @@ export function impSetAlias(name, person) {
   } catch { /* a full or refused store loses the alias, nothing else */ }
 }
 
+// Stores a whole alias table (after a roster change renamed or dropped its people).
+export function impStoreAliases(table) {
+  if (!table || typeof table !== 'object') return;
+  try {
+    localStorage.setItem(IMP_KEY, JSON.stringify(table));
+  } catch { /* a full or refused store loses the change, nothing else */ }
+}
+
 // --- options ------------------------------------------------------------------------------
 
 export function impSupportShifts() {
