@@ -6,6 +6,7 @@
 #include "month/shop.h"
 #include "report/checks.h"
 #include "report/outcome.h"
+#include "report/texts.h"
 #include "rules/persons.h"
 #include "rules/rules.h"
 #include "solver/generation.h"
@@ -269,4 +270,33 @@ TEST(Shop, ANewMonthTakesTheShopsWeekdayDemand) {
   EXPECT_EQ(D["demand"]["0"], Json({"E", "L"}));
   EXPECT_EQ(D["demand"]["6"], Json({"E", "L"}));
   EXPECT_EQ(D["demand"]["1"], Json({"E", "L", "M", "S"}));
+}
+
+TEST(MonthTexts, WrittenFromTheMonthInView) {
+  const Json D = seed();
+  Json t = tolvenry::report::monthTexts(D, rules::defaultRules());
+  EXPECT_EQ(t["rotaNote"], "整月（1/1–1/31）一起排。班別依日期自動套用：1/1–1/3 為國曆見紅班（連早／連晚／支援晚）、"
+                           "1/1–1/10 一般班（早／晚／支援早／支援晚）、1/11 起寒假班（寒早／寒晚／支援早／寒支援）。");
+  EXPECT_EQ(t["rulesNote"], "規則是「硬性」與「軟性」混合：連續上限、晚班後不接早班、1/25 起不排支援班、Vessa每週早班上限為硬性；"
+                            "時數平均、晚班後隔日接支援早、Vessa盡量排支援早為優化目標。所有規則都是整月（1/1–1/31）一起計算。");
+  EXPECT_EQ(t["legendSpecial"], "10–16（Oskel特殊班）");
+  EXPECT_EQ(t["scope"][0]["text"], "排班對象：Oskel、Miravel、Tunray、Vessa、Quelby、Nirrow。");
+  EXPECT_EQ(t["scope"][2]["text"],
+            "：1/1–1/3 國曆見紅 → 連早 10:00-18:00（8h）／連晚 17:00-24:00（7h）／支援晚 18:30-23:00（4.5h）；"
+            "1/1–1/10 一般日 → 早 11:00-18:00（7h）／晚 18:00-24:00（6h）／支援早 11:30-13:30（2h）／支援晚 18:30-23:00（4.5h）"
+            "（週六為支援六 19:00-22:00，3h）；1/11 起寒假班 → 寒早 10:00-17:00（7h）／寒晚 17:00-24:00（7.5h）／支援早 11:30-13:30（2h）／寒支援 21:30-23:30（2h）。");
+  EXPECT_EQ(t["scope"][3]["text"],
+            "：週一～週五 早1＋晚1＋支援早1＋支援晚1；週六～週日 早1＋晚1＋支援晚1；見紅日 早1＋晚1；另有與星期不同的日子：1/3 早1＋晚1＋支援晚1、"
+            "1/22 早2＋晚1＋支援早1、1/25 早1＋晚1、1/26 早1＋晚1、1/27 早1＋晚1、1/28 早1＋晚1、1/29 早1＋晚1、1/30 早1＋晚1、1/31 早1＋晚1。");
+
+  // March, without Vessa or Oskel and with the split period off: no January date or name stays.
+  Json M = D;
+  tolvenry::calendar::switchYearMonth(M, 116, 3, rules::defaultRules(), 1);
+  M["persons"] = {"Ann", "Bo"};
+  t = tolvenry::report::monthTexts(M, rules::defaultRules());
+  const std::string all = t.dump();
+  for (const char* gone : {"1/", "Vessa", "Oskel", "寒假班（"}) EXPECT_EQ(all.find(gone), std::string::npos) << gone;
+  EXPECT_EQ(t["rulesNote"], "規則是「硬性」與「軟性」混合：連續上限、晚班後不接早班為硬性；時數平均、晚班後隔日接支援早為優化目標。"
+                            "所有規則都是整月（3/1–3/31）一起計算。");
+  EXPECT_EQ(t["legendSpecial"], "");
 }

@@ -100,6 +100,9 @@ export function impFollowMonth() {
   IMP.year = ym.year;
   IMP.month = ym.month;
   if ($('impMonth')) $('impMonth').value = String(IMP.month);
+  // The cutoff follows the month too (the day before its split date).
+  IMP.cutoff = engine.impDefaultCutoff(state.DATA, IMP.year);
+  if ($('impCutoff')) $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
 }
 
 // --- adding and recognising screenshots -------------------------------------------------

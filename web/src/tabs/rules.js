@@ -28,9 +28,17 @@ function settingHtml(s) {
   return `<div class="field"><label>${texts}${input}</label></div>`;
 }
 
+// The tab's notes, written from the month in view and the rules.
+function renderNotes() {
+  const t = engine.monthTexts(state.DATA, state.rules);
+  $('rulesNote').textContent = t.rulesNote;
+  $('scopeNote').innerHTML = t.scope.map((p) => (p.lead ? `<b>${esc(p.lead)}</b>` : '') + esc(p.text)).join('<br>');
+}
+
 export function renderRules() {
   const form = $('ruleForm');
   if (!form) return;
+  renderNotes();
   const view = engine.ruleForm(state.DATA, state.rules);
   form.innerHTML = view.settings.map(settingHtml).join('');
   form.querySelectorAll('[data-key]').forEach((input) => {
@@ -41,6 +49,7 @@ export function renderRules() {
       if (input.type === 'checkbox') input.checked = !!r.value;
       else if (input.tagName === 'SELECT') renderRules();
       else input.value = r.value;
+      renderNotes();
       saveLocal();
     });
   });

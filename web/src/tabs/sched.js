@@ -3,7 +3,7 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
-import { onChange, RESULT, WARNINGS } from '../controller.js';
+import { onChange, MONTH, RULES, RESULT, WARNINGS } from '../controller.js';
 import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
 
 const SCHED_WARN_LEAD =
@@ -119,7 +119,17 @@ function closeDayDetail() {
 
 // The tab draws itself after every generation, and its banner after every change of the
 // month's warnings.
+// The rota's note and the special shift's legend entry, written from the month in view.
+function renderMonthTexts() {
+  const t = engine.monthTexts(state.DATA, state.rules);
+  $('rotaNote').textContent = t.rotaNote;
+  const legend = $('legendSpecial');
+  legend.hidden = !t.legendSpecial;
+  legend.lastElementChild.textContent = t.legendSpecial;
+}
+
 export function initSched() {
+  onChange([MONTH, RULES, RESULT], renderMonthTexts);
   onChange([RESULT], () => {
     renderResult();
     renderKpis();

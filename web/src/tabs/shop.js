@@ -67,7 +67,7 @@ function shiftTableHtml(t, codes) {
       `<td class="sh-acts">${regular && !r.sat ? '<button type="button" class="btn-danger" data-remove-shift>刪除班別</button>' : ''}` +
       `${!r.inherited && (!regular || r.sat) ? '<button type="button" class="wk-qbtn" data-clear-shift>沿用一般日</button>' : ''}</td></tr>`;
   }).join('');
-  return `<div class="sh-box" data-shift-table="${esc(t.table)}"><div class="wk-title">${esc(t.title)}</div>` +
+  return `<div class="sh-box" data-shift-table="${esc(t.table)}"><div class="sh-title">${esc(t.title)}</div>` +
     `<table class="sh-tbl"><thead><tr><th>代碼</th><th>名稱</th><th>時段</th><th>時數</th><th></th></tr></thead>` +
     `<tbody>${rows || `<tr><td colspan="5" class="note">${codes.length ? '' : '還沒有班別'}</td></tr>`}</tbody></table></div>`;
 }
