@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "law/carry.h"
 #include "month/month.h"
 #include "rules/persons.h"
 #include "rules/rules.h"
@@ -107,7 +108,8 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
   M.vessaIdx = indexOf(M.P, rules::settingPerson(rules, rules::EARLY_PERSON, M.P));
 
   // 3. Black rest of the black-rest person (with the January fallback days of earlier records).
-  if (const int v = indexOf(M.P, rules::settingPerson(rules, rules::BLACK_REST_PERSON, M.P)); v >= 0) {
+  M.blackRestIdx = indexOf(M.P, rules::settingPerson(rules, rules::BLACK_REST_PERSON, M.P));
+  if (const int v = M.blackRestIdx; v >= 0) {
     std::vector<int> black = month::indexList(js::at(js::objectAt(D, "blackRest"), M.P[v]));
     if (black.empty())
       for (const char* key : {"1/26", "1/27", "1/28", "1/29"}) {
@@ -303,9 +305,16 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
   M.rules.noLateEarly = js::truthyAt(rules, "noLateEarly");
   M.rules.vessaEarlyCap = js::numberAt(rules, "vessaEarlyCap");
   M.rules.balance = js::truthyAt(rules, "balance");
+  // The hours already worked stay 0: each month balances its own hours.
   M.pre.assign(n, 0.0);
   M.preStreak.assign(n, 0);
   M.preLate.assign(n, 0);
+  const auto carry = law::readCarry(D);
+  for (int p = 0; p < n && p < static_cast<int>(carry.persons.size()); ++p) {
+    M.preStreak[p] = carry.persons[p].streak;
+    M.preLate[p] = carry.persons[p].late;
+  }
+  M.law = law::lawModelOf(D, rules, M.DAYS, M.hoursTable, M.oskelIdx, M.e16Mask);
   return M;
 }
 

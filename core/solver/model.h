@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "law/enforce.h"
 
 namespace tolvenry::solver {
 
@@ -84,12 +85,17 @@ struct SolverModel {
   // The person the early-shift settings name (rules::EARLY_PERSON): weekly early cap, the cost of
   // each early shift, no closing-week penalty.
   int vessaIdx = -1;
+  // The person whose black-rest days the settings keep free or open (rules::BLACK_REST_PERSON).
+  int blackRestIdx = -1;
   int lastStart = 0;
   std::vector<std::uint8_t> availLastWeek;
-  // Carry-over from before day 0: always zero, kept so the walks read as they are meant.
+  // Carry-over from before day 0: the streak and the late shift of the previous month's last
+  // day as the month record holds them (law/carry.h); the hours already worked stay 0.
   std::vector<double> pre;
   std::vector<int> preStreak;
   std::vector<std::uint8_t> preLate;
+  // The labour-law rules as hard rules (law.enforce false unless the rules ask for them).
+  law::LawModel law;
   // labelOf for the four codes [d * 4 + c]; other codes through otherLabels.
   std::vector<std::string> labels;
   std::vector<std::pair<std::string, std::vector<std::string>>> otherLabels;

@@ -75,3 +75,31 @@ expect_run(ARGS solve --format line-day --person Vessa STATUS 1 STDERR "^用法�
 expect_run(ARGS solve --format ics --out ${WORK}/missing-folder STATUS 2 STDERR "^無法寫入檔案：")
 expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
 expect_run(ARGS solve --threads 0 STATUS 2 STDERR "^--threads 需為正整數")
+
+# evaluate: the figures of a given rota, as a solve result (its assignment) or cell by cell.
+execute_process(COMMAND ${CLI} solve --seeds 1 --iters 500 --format json OUTPUT_FILE ${WORK}/solved.json RESULT_VARIABLE rc)
+expect_run(ARGS evaluate --assign ${WORK}/solved.json --format json STATUS 0
+           STDOUT "\"cost\":.*\"unfilled\":[0-9]+.*\"labels\":\\[\\[.*\"unfilledWhy\":\\[{\"d\":")
+file(WRITE ${WORK}/cells.json "[{\"person\": \"Oskel\", \"date\": \"1/5\", \"shift\": \"L\"}, {\"person\": \"Zed\", \"date\": \"1/5\", \"shift\": \"E\"}]")
+expect_run(ARGS evaluate --assign ${WORK}/cells.json STATUS 0
+           STDOUT "\n1/5 +二 +晚 .*未排班次 98\n時數：Oskel 6\\.0h、Miravel 0\\.0h"
+           STDERR "^手動調整有 1 筆無法使用，已略過：沒有這位人員「Zed」\n$")
+expect_run(ARGS evaluate --assign ${WORK}/settings.json STATUS 2 STDERR "^排班結果需為陣列")
+expect_run(ARGS evaluate --assign ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+expect_run(ARGS evaluate STATUS 1 STDERR "用法：tolvenry-cli evaluate --assign FILE")
+expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"unfilledWhy\":\\[{\"d\":1,\"date\":\"1/2\",\"code\":\"E\"")
+
+# check: the labour-law check of a given rota (the `assign` of solve's JSON) or of the generated one.
+file(WRITE ${WORK}/week.json "{\"persons\": [\"A\"], \"dates\": [\"2/1\",\"2/2\",\"2/3\",\"2/4\",\"2/5\",\"2/6\",\"2/7\",\"2/8\"],
+  \"wd\": [\"一\",\"二\",\"三\",\"四\",\"五\",\"六\",\"日\",\"一\"],
+  \"shifts\": {\"E\": {\"label\": \"早\", \"time\": \"08:00-22:00\", \"hours\": 12.5}},
+  \"elig\": {\"E\": {\"A\": [0,1,2,3,4,5,6,7]}}, \"demand\": {\"0\":[\"E\"],\"1\":[\"E\"],\"2\":[\"E\"],\"3\":[\"E\"],\"4\":[\"E\"],\"5\":[\"E\"],\"6\":[\"E\"],\"7\":[\"E\"]}}")
+file(WRITE ${WORK}/week-assign.json "{\"assign\": [0,0,0,0,0,0,0,0]}")
+expect_run(ARGS check --data ${WORK}/week.json --assign ${WORK}/week-assign.json STATUS 0
+           STDOUT "✗ 例假與休息日（勞基法第 36 條第 1 項）\n    A 2/1–2/7 休息 0 天.*✗ 連續上班 ≤ 6 天（勞基法第 36 條）\n    A 2/1–2/8 連續上班 8 天（勞基法第 36 條：最多 6 天）\n✗ 輪班間隔 ≥ 11 小時（勞基法第 34 條）\n    A 2/1→2/2 班距 10 小時.*✗ 每日工時 ≤ 12 小時.*A 2/8 一日工作 12.5 小時.*✗ 每月加班 ≤ 46 小時")
+expect_run(ARGS check --data ${WORK}/week.json --assign ${WORK}/week-assign.json --format json STATUS 0
+           STDOUT "^\\[{\"rule\":\"consecutive\",\"article\":\"第 36 條\",\"person\":\"A\",\"from\":\"2/1\",\"to\":\"2/8\",\"value\":8,\"limit\":6,")
+file(WRITE ${WORK}/no-assign.json "{\"x\": 1}")
+expect_run(ARGS check --assign ${WORK}/no-assign.json STATUS 2 STDERR "^排班結果格式不符")
+expect_run(ARGS check --format csv STATUS 1)
+expect_run(ARGS check STATUS 0 STDOUT "^勞基法檢查（標準工時，依 [0-9-]+ 版條文）\n✓ 例假與休息日")

@@ -60,24 +60,21 @@ test('a thread arrives by chooser, drop and paste, is recognised one at a time a
   assert.ok(log.statuses.some((s) => /^d0[234]\.png：辨識中 \d+%$/.test(s)), log.statuses.join(' | '));
   assert.ok(!log.statuses.some((s) => /^d0[234]\.png：(初始化|載入中文模型)/.test(s)));
 
-  // Map the messages. The left crop of the preparation loses the "留言 N" line, so the post's
-  // author is read as the first comment's name; the comments cut at a screenshot's edge
-  // continue without a name on the next one.
+  // Map the messages. The screenshots of a thread are read as one: every comment is one
+  // message under its name, also where a screenshot's edge cut it; the post's author is
+  // none of them; and no chat name is near enough a roster name to be taken unasked.
   let list = await messages(page);
-  const at = (where) => list.findIndex((m) => m.where.startsWith(where));
-  assert.ok(list.some((m) => /Jason/.test(m.name)), list.map((m) => m.name).join());
-  for (const [where, person] of [['d01.png・第 1 則', 'Miravel'], ['d02.png・第 1 則', 'Miravel'], ['d03.png・第 2 則', 'Quelby'],
-    ['d04.png・第 1 則', 'Quelby']]) {
+  assert.ok(list.length >= 5 && list.every((m) => m.name !== NO_NAME && !m.person && !m.adopted), list.map((m) => m.name + '@' + m.where).join());
+  assert.ok(!list.some((m) => /店長/.test(m.name)));
+  for (const [name, person] of [[/李佳穎/, 'Miravel'], [/柏翰/, 'Quelby'], [/Jason/, 'Tunray']]) {
     list = await messages(page);
-    assert.ok(at(where) >= 0, where + ': ' + list.map((m) => m.name + '@' + m.where).join());
-    await setPerson(page, at(where), person);
+    const i = list.findIndex((m) => name.test(m.name));
+    assert.ok(i >= 0, name + ': ' + list.map((m) => m.name).join());
+    await setPerson(page, i, person);
   }
   list = await messages(page);
-  assert.equal(list[at('d02.png・第 1 則')].name, NO_NAME);
-  await setPerson(page, list.findIndex((m) => /Jason/.test(m.name)), 'Tunray');
-  list = await messages(page);
-  for (const p of ['Miravel', 'Quelby']) {
-    assert.deepEqual(list.filter((m) => m.person === p).map((m) => m.adopted), [true, true], p + ': both fragments adopted');
+  for (const p of ['Miravel', 'Quelby', 'Tunray']) {
+    assert.deepEqual(list.filter((m) => m.person === p).map((m) => m.adopted), [true], p + ': one whole message');
   }
 
   const g = await grid(page);
@@ -189,6 +186,29 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
   // A box: 1/4 (Monday, O早 X晚) gains the late shift.
   await click('1/4');
   await page.locator('#cellEditor .ed-chk', { hasText: '晚' }).first().locator('input').check();
+  assert.deepEqual(await cell('1/4'), { text: '早·晚·支援早', cls: 'ig-ok', note: '手動調整' });
+
+  // The editor opens beside its cell and inside the window, also for a cell low in the grid
+  // and on a phone; the close button puts it away and keeps the edits.
+  const placement = () => page.evaluate(() => {
+    const rect = (el) => { const r = el.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
+    return { box: rect(document.getElementById('cellEditor')), cell: rect(document.querySelector('#impGrid .ig-sel')), w: innerWidth, h: innerHeight };
+  });
+  for (const [width, date] of [[1280, '1/31'], [1280, '1/2'], [390, '1/30']]) {
+    await page.setViewportSize({ width, height: 720 });
+    await click(date);
+    const { box, cell: at, w, h } = await placement();
+    const where = `${width} px, ${date}: ${JSON.stringify({ box, at })}`;
+    assert.ok(box.top >= 0 && box.bottom <= h && box.left >= 0 && box.right <= w, where);
+    const gap = box.top >= at.bottom ? box.top - at.bottom : at.top - box.bottom;
+    assert.ok(gap >= 0 && gap <= 8, where);
+  }
+  await page.setViewportSize({ width: 1240, height: 860 });
+  await page.click('#cellEditor [data-close]');
+  assert.equal(await page.isVisible('#cellEditor'), false);
+  // Without a selection the row says once how to open the editor.
+  assert.equal((await page.textContent('.imp-edit-row')).trim(), '點格子可修改當天的可排班別。');
+  assert.equal(await page.locator('#impGrid .ig-sel').count(), 0);
   assert.deepEqual(await cell('1/4'), { text: '早·晚·支援早', cls: 'ig-ok', note: '手動調整' });
 
   // Two imported persons, one of them away all month, against the seed's demand: many

@@ -39,13 +39,14 @@ async function start() {
   initImport();
   initStaffPanel();
   initShop();
-  generate();
+  generate({ restore: true });
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }
 
 start().catch((e) => {
   console.error(e);
+  $('startLoading')?.classList.add('failed');
   const box = $('startError');
   if (box) {
     box.hidden = false;
