@@ -29,7 +29,7 @@ test('a shop built from nothing in the app generates a rota', async () => {
   let { context, page, errors } = await openPage(env.browser, env.server.url);
   // An empty March: nobody on the roster, no shift types.
   const bare = await page.evaluate(() => TolvenryEngine.switchYearMonth(
-    { persons: [], dates: [], shifts: {}, elig: {}, demand: {}, shop: '' }, 116, 3, TolvenryEngine.defaultRules(), { nowMs: 1 }).data);
+    { persons: [], dates: [], shifts: {}, elig: {}, demand: {}, shop: '' }, 116, 3, TolvenryEngine.defaultRules(), { nowMs: 1 }, null).data);
   await context.close();
   ({ context, page, errors } = await openPage(env.browser, env.server.url, { storage: { [DATA_KEY]: JSON.stringify(bare) } }));
   assert.equal(await page.textContent('#schedProblem'), '名單上還沒有人員：請先到「人員設定」的店鋪設定新增人員，再產生班表');

@@ -40,10 +40,11 @@ test('the demo month and records of the earlier shape give the earlier outputs',
 });
 
 test('in another month only the cutoff check changes: 1/25 is not one of its dates', () => {
-  const feb = engine.switchYearMonth(engine.seedMonth(), 116, 2, engine.defaultRules(), { nowMs: 1 }).data;
+  const feb = engine.switchYearMonth(engine.seedMonth(), 116, 2, engine.defaultRules(), { nowMs: 1 }, null).data;
   const want = structuredClone(golden['feb.default']);
   const got = outputs(feb, {});
-  assert.deepEqual(want.view.checks[2], { ok: true, title: '1/25 起不排支援班', detail: '1/25 起只有早班與晚班' });
+  assert.equal(want.view.checks[2].title, '1/25 起不排支援班');
+  assert.equal(want.view.checks[2].detail, '1/25 起只有早班與晚班');
   want.view.checks[2].detail = '本月沒有 1/25，此規則不適用';
   for (const key of Object.keys(want)) assert.deepEqual(got[key], want[key], key);
 });
