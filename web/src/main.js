@@ -17,6 +17,7 @@ import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
 import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
+import { initPublish } from './publish.js';
 
 async function start() {
   await loadEngine();
@@ -28,6 +29,7 @@ async function start() {
   bindFileCard();
   initSched();
   initAvail();
+  initPublish();
   loadLocal();
   loadDataLocal();
   initYearMonthBar();
