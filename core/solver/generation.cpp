@@ -40,9 +40,24 @@ Json scoredJson(const ScoredAssignment& s, int DAYS) {
 
 namespace {
 
+// The pins to keep: the given records, or the month's pinned edits.
+std::vector<Pin> pinsOf(const Json& D, const Json& rules, const Json& records, std::string& problems) {
+  const bool given = !records.is_null();
+  if (!given && js::at(D, "edits").is_null()) return {};
+  const SolverModel M = buildModel(D, rules);
+  const EditList cells = given ? readCells(records, M, true) : readMonthEdits(D, M);
+  if (given) problems = cells.dropped;
+  std::vector<Pin> pins;
+  for (const auto& e : cells.cells)
+    if (e.pin) pins.push_back({e.p, e.d, e.code});
+  return pins;
+}
+
 // The generation record of a search result on month D and `rules`; `warn` holds the data
-// warnings, `start` the time the generation began.
-Json record(const Json& D, const Json& rules, SolveResult&& r, Json warn, double start, const Clock& nowMs) {
+// warnings, `start` the time the generation began, `unreadable` what of the pins given could
+// not be read.
+Json record(const Json& D, const Json& rules, SolveResult&& r, Json warn, double start, const Clock& nowMs,
+            const std::string& unreadable) {
   Json out = Json::object();
   if (!r.best) {
     out["warnDates"] = std::move(warn);
@@ -58,6 +73,9 @@ Json record(const Json& D, const Json& rules, SolveResult&& r, Json warn, double
   last["evaluations"] = r.evaluations;
   last["search"] = r.strong ? "strong" : "standard";
   last["inputs"] = inputsOf(D, rules);
+  std::vector<std::string> problems = r.pinProblems;
+  if (!unreadable.empty()) problems.insert(problems.begin(), unreadable);
+  if (!problems.empty()) last["pinMessage"] = "鎖定無法全部保留：" + js::join(problems, "；");
   markUnfilledDates(warn, r.model, r.best->assign);
   out["warnDates"] = std::move(warn);
   out["last"] = std::move(last);
@@ -86,10 +104,12 @@ Json assignments(const std::vector<ScoredAssignment>& found) {
 
 }  // namespace
 
-Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs, const Json& pinRecords) {
   const double start = nowMs();
   Json warn = computeWarnMap(D, rules);
-  return record(D, rules, solve(D, rules, opt), std::move(warn), start, nowMs);
+  std::string unreadable;
+  const auto pins = pinsOf(D, rules, pinRecords, unreadable);
+  return record(D, rules, solve(D, rules, opt, pins), std::move(warn), start, nowMs, unreadable);
 }
 
 Json searchPart(const Json& D, const Json& rules, const Json& request) {
@@ -103,12 +123,14 @@ Json searchPart(const Json& D, const Json& rules, const Json& request) {
   if (!(from >= 0 && from <= to && to <= total) || from != std::floor(from) || to != std::floor(to))
     throw std::invalid_argument("搜尋範圍需在 0 到 " + std::to_string(total) + " 之間");
   long long evaluations = 0;
+  std::string unreadable;
+  const auto pins = pinsOf(D, rules, Json(), unreadable);  // the month's own, as generate keeps them
   std::vector<ScoredAssignment> found;
   if (improve) {
     auto best = cheapest(evaluated(M, js::at(request, "seeds"), opt.seeds));
-    if (best) found = runImprovements(M, opt, best->assign, static_cast<int>(from), static_cast<int>(to), evaluations);
+    if (best) found = runImprovements(M, pins, opt, best->assign, static_cast<int>(from), static_cast<int>(to), evaluations);
   } else {
-    found = runSeeds(M, opt, static_cast<int>(from), static_cast<int>(to), evaluations);
+    found = runSeeds(M, pins, opt, static_cast<int>(from), static_cast<int>(to), evaluations);
   }
   return {{"found", assignments(found)}, {"evaluations", evaluations}};
 }
@@ -121,13 +143,15 @@ Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clo
   r.model = buildModel(D, rules);
   r.minPossibleUnfilled = minPossibleUnfilled(r.model);
   r.strong = opt.strong;
+  std::string unreadable;
+  r.pinProblems = pinProblems(r.model, pinsOf(D, rules, Json(), unreadable));
   const double counted = js::numberAt(parts, "evaluations");
   r.evaluations = std::isnan(counted) ? 0 : static_cast<long long>(counted);
   r.best = cheapest(evaluated(r.model, js::at(parts, "seeds"), opt.seeds));
   if (r.best && opt.strong)
     r.best = stronger(std::move(*r.best), evaluated(r.model, js::at(parts, "improved"), improvementRuns(opt)));
   if (r.best) r.best->eval = evalAssign(r.best->assign, r.model, true);
-  return record(D, rules, std::move(r), std::move(warn), start, nowMs);
+  return record(D, rules, std::move(r), std::move(warn), start, nowMs, unreadable);
 }
 
 }  // namespace tolvenry::solver

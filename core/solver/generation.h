@@ -19,8 +19,8 @@ namespace tolvenry::solver {
 // else 5 seeds of 25000; the stronger search when the rules' searchMode is "strong".
 SolveOptions searchEffort(const Json& rules);
 
-// Labels per person (roster order) per day; "" for no shift, "10-16" for Oskel's early shift on
-// a 10-16 day.
+// Labels per person (roster order) per day; "" for no shift, "10-16" for the special-shift
+// person's early shift on a 10-16 day (month::specialShiftPerson).
 Json gridToLabels(const SolverModel& M, const std::vector<int>& assign);
 
 // The best assignment with its evaluation, flat: {"assign", "cost", "hard", ...}.
@@ -31,7 +31,10 @@ using Clock = std::function<double()>;
 // {"warnDates": WarnMap, "last": {"model", "best", "grid", "ms", "evaluations", "inputs"} or null
 // when no seed ran (then warnDates holds the data warnings only). `inputs` fingerprints the
 // month and rules the rota was generated from (see edits.h).
-Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs);
+// `pins` is a list of pin records ({"person", "date", "shift"}, every one a pin), or null for
+// the month's pinned edits. Pins that cannot be read or kept are named in `last.pinMessage`.
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs,
+              const Json& pins = Json());
 
 // The same generation with the search spread over workers (the page's): each worker runs
 // searchPart for a range of seeds, {"part": "seeds", "from", "to"}, or, for the stronger

@@ -11,6 +11,7 @@
 #include <thread>
 #endif
 
+#include "month/month.h"
 #include "solver/random.h"
 
 namespace tolvenry::solver {
@@ -61,19 +62,66 @@ int minPossibleUnfilled(const SolverModel& M) {
 
 namespace {
 
+// The pins as the search keeps them: the person of each pinned slot (-1 for a free slot) and
+// who is kept away from which day's other slots.
+struct PinPlan {
+  std::vector<int> slotPerson;
+  std::vector<std::uint8_t> busy;  // [p * DAYS + d]: p is pinned on day d (to a slot or off)
+  std::vector<std::string> problems;
+  bool any = false;
+};
+
+PinPlan planPins(const SolverModel& M, const std::vector<Pin>& pins) {
+  PinPlan plan;
+  plan.slotPerson.assign(M.slots.size(), -1);
+  plan.busy.assign(static_cast<std::size_t>(M.n) * M.DAYS, 0);
+  for (const auto& pin : pins) {
+    if (pin.p < 0 || pin.p >= M.n || pin.d < 0 || pin.d >= M.DAYS) continue;
+    std::uint8_t& busy = plan.busy[static_cast<std::size_t>(pin.p) * M.DAYS + pin.d];
+    const std::string who = M.P[pin.p] + " " + M.dates[pin.d];
+    if (busy) {
+      plan.problems.push_back(who + " 鎖定了兩次，只用第一筆");
+      continue;
+    }
+    int slot = -1;
+    bool demanded = false;
+    for (std::size_t k = 0; k < M.slots.size() && slot < 0 && pin.code >= 0; ++k)
+      if (M.slots[k].d == pin.d && M.slots[k].shCode == pin.code) {
+        demanded = true;
+        if (plan.slotPerson[k] < 0) slot = static_cast<int>(k);
+      }
+    if (pin.code >= 0 && slot < 0) {
+      const std::string label = M.labelOf(std::string(month::SH_NAME[pin.code]), pin.d);
+      plan.problems.push_back(who + " 鎖定的" + label + (demanded ? "已被其他鎖定排滿" : "當天沒有需求") + "，無法保留在排班中");
+      continue;
+    }
+    busy = 1;
+    plan.any = true;
+    if (slot >= 0) plan.slotPerson[slot] = pin.p;
+  }
+  return plan;
+}
+
 class Search {
  public:
-  explicit Search(const SolverModel& M)
+  Search(const SolverModel& M, const PinPlan& pins)
       : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS),
-        W_(static_cast<int>(M.weeks.size())), ev_(M) {
+        W_(static_cast<int>(M.weeks.size())), ev_(M), pinned_(pins.slotPerson) {
     cand_.resize(S_);
     for (int k = 0; k < S_; ++k) {
       const Slot& s = M.slots[k];
       slotDay_.push_back(s.d);
       slotCode_.push_back(s.shCode);
+      if (pinned_[k] >= 0) {
+        cand_[k].push_back(pinned_[k]);
+        continue;
+      }
       for (int p = 0; p < n_; ++p)
-        if (M.eligible(p, s.d, s.shCode)) cand_[k].push_back(p);
+        if (M.eligible(p, s.d, s.shCode) && !pins.busy[static_cast<std::size_t>(p) * DAYS_ + s.d]) cand_[k].push_back(p);
     }
+    // The annealing changes the free slots only (all of them without pins).
+    for (int k = 0; k < S_; ++k)
+      if (pinned_[k] < 0) free_.push_back(k);
     for (const auto& r : M.compiledCustom) {
       if (r.type != "sameShiftStreak" && r.type != "longShiftStreak") continue;
       Streak st;
@@ -163,9 +211,10 @@ class Search {
   template <class Cool, class Better>
   std::vector<int> anneal(Mulberry32& rng, long long iters, double T, double unfill, Cool cool, Better better) {
     std::vector<int> best = ev_.assign();
-    if (S_ > 0)
+    const int F = static_cast<int>(free_.size());  // the annealing changes the free slots only
+    if (F > 0)
       for (long long it = 0; it < iters; ++it, T = cool(T, it)) {
-        const int k = rng.pick(S_);
+        const int k = free_[rng.pick(F)];
         const int old = ev_.assign()[k];
         // The choices are the candidates other than old, in order, then -1 on the unfill draw.
         const std::vector<int>& cand = cand_[k];
@@ -263,7 +312,7 @@ class Search {
       if (cheaper()) return ev_.commit(), true;
       if (steps > 1 && ev_.trialHard() > hard0)
         for (int k2 = 0; k2 < S_; ++k2) {  // p gives up a shift near d
-          if (k2 == k || ev_.assign()[k2] != p || std::abs(slotDay_[k2] - d) > 6) continue;
+          if (k2 == k || ev_.assign()[k2] != p || pinned_[k2] >= 0 || std::abs(slotDay_[k2] - d) > 6) continue;
           ev_.set(k2, -1);
           if (ev_.evaluate() < before) return ev_.commit(), true;
           if (ev_.trialHard() <= hard0 && chain(k2, steps - 1, before, hard0)) return true;
@@ -429,7 +478,11 @@ class Search {
       std::fill(cntTotal_.begin(), cntTotal_.end(), 0);
       std::vector<int> assign(S_, -1);
       int empty = 0, emptyCore = 0;
+      // Pinned slots are placed first, whatever the placement test would say.
+      for (int k = 0; k < S_; ++k)
+        if (pinned_[k] >= 0) place(assign, k, pinned_[k]);
       for (int k : order) {
+        if (pinned_[k] >= 0) continue;
         const int d = slotDay_[k], c = slotCode_[k];
         placeable_.clear();
         for (int p : cand_[k])
@@ -439,13 +492,7 @@ class Search {
           emptyCore += M_.slots[k].isCore;
           continue;
         }
-        const int p = placeable_[rng.pick(static_cast<int>(placeable_.size()))];
-        assign[k] = p;
-        dayCode_[p * DAYS_ + d] = static_cast<std::int8_t>(c);
-        const int w = M_.weekOfDay[d];
-        ++cntShift_[(p * W_ + w) * 4 + c];
-        ++cntTotal_[p * W_ + w];
-        if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
+        place(assign, k, placeable_[rng.pick(static_cast<int>(placeable_.size()))]);
       }
       const int score = 100 * empty + 25 * emptyCore + (enforce ? 0 : 10);
       if (score < keptScore) {
@@ -455,6 +502,16 @@ class Search {
       }
     }
     return kept;
+  }
+
+  void place(std::vector<int>& assign, int k, int p) {
+    const int d = slotDay_[k], c = slotCode_[k];
+    assign[k] = p;
+    dayCode_[p * DAYS_ + d] = static_cast<std::int8_t>(c);
+    const int w = M_.weekOfDay[d];
+    ++cntShift_[(p * W_ + w) * 4 + c];
+    ++cntTotal_[p * W_ + w];
+    if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
   }
 
   bool canPlace(int p, int d, int c, bool enforce) const {
@@ -494,7 +551,7 @@ class Search {
     for (bool changed = true; changed;) {
       changed = false;
       for (int k = 0; k < S_; ++k) {
-        if (ev_.assign()[k] < 0) continue;
+        if (ev_.assign()[k] < 0 || pinned_[k] >= 0) continue;  // a pin stays, lawful or not
         ev_.set(k, -1);
         if (cheaper()) {
           ev_.commit();
@@ -602,6 +659,8 @@ class Search {
   std::vector<std::int8_t> dayCode_;
   std::vector<int> vessaWeekE_, cntShift_, cntTotal_;
   std::vector<int> choices_, placeable_;
+  std::vector<int> pinned_;  // per slot, its pinned person or -1
+  std::vector<int> free_;    // the slots that are not pinned, in slot order
 };
 
 }  // namespace
@@ -612,8 +671,9 @@ namespace {
 // search of its own; job(search, i) gives result i - from. Results and counts do not depend
 // on the number of threads.
 template <class Job>
-std::vector<ScoredAssignment> inParallel(const SolverModel& M, const SolveOptions& opt, int from, int to,
-                                         long long& evaluations, Job job) {
+std::vector<ScoredAssignment> inParallel(const SolverModel& M, const std::vector<Pin>& pins, const SolveOptions& opt,
+                                         int from, int to, long long& evaluations, Job job) {
+  const PinPlan plan = planPins(M, pins);
   const int count = std::max(0, to - from);
   std::vector<ScoredAssignment> out(count);
   int threads = std::min(std::max(1, opt.threads), std::max(1, count));
@@ -621,7 +681,7 @@ std::vector<ScoredAssignment> inParallel(const SolverModel& M, const SolveOption
   threads = 1;
 #endif
   if (threads == 1) {
-    Search search(M);
+    Search search(M, plan);
     for (int i = 0; i < count; ++i) out[i] = job(search, from + i);
     evaluations += search.evaluations();
     return out;
@@ -634,7 +694,7 @@ std::vector<ScoredAssignment> inParallel(const SolverModel& M, const SolveOption
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&, t] {
       try {
-        Search search(M);
+        Search search(M, plan);
         for (int i = next++; i < count; i = next++) out[i] = job(search, from + i);
         counts[t] = search.evaluations();
       } catch (...) {
@@ -652,21 +712,23 @@ std::vector<ScoredAssignment> inParallel(const SolverModel& M, const SolveOption
 
 }  // namespace
 
-std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const SolveOptions& opt, int from, int to,
-                                       long long& evaluations) {
-  return inParallel(M, opt, from, to, evaluations, [&](Search& s, int i) { return s.runSeed(i, opt.iters); });
+std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const std::vector<Pin>& pins, const SolveOptions& opt,
+                                       int from, int to, long long& evaluations) {
+  return inParallel(M, pins, opt, from, to, evaluations, [&](Search& s, int i) { return s.runSeed(i, opt.iters); });
 }
 
 int improvementRuns(const SolveOptions& opt) { return opt.strong ? 4 : 0; }
 
 long long improvementIters(const SolverModel& M) { return 2500LL * static_cast<long long>(M.slots.size()); }
 
-std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const SolveOptions& opt,
-                                              const std::vector<int>& start, int from, int to,
-                                              long long& evaluations) {
+std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const std::vector<Pin>& pins,
+                                              const SolveOptions& opt, const std::vector<int>& start, int from,
+                                              int to, long long& evaluations) {
   const long long iters = improvementIters(M);
-  return inParallel(M, opt, from, to, evaluations, [&](Search& s, int i) { return s.improve(start, i, iters); });
+  return inParallel(M, pins, opt, from, to, evaluations, [&](Search& s, int i) { return s.improve(start, i, iters); });
 }
+
+std::vector<std::string> pinProblems(const SolverModel& M, const std::vector<Pin>& pins) { return planPins(M, pins).problems; }
 
 std::optional<ScoredAssignment> cheapest(std::vector<ScoredAssignment>&& found) {
   std::optional<ScoredAssignment> best;
@@ -682,14 +744,15 @@ ScoredAssignment stronger(ScoredAssignment standard, std::vector<ScoredAssignmen
   return standard;
 }
 
-SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins) {
   SolveResult out;
   out.model = buildModel(D, rules);
   out.minPossibleUnfilled = minPossibleUnfilled(out.model);
+  out.pinProblems = pinProblems(out.model, pins);
   out.strong = opt.strong;
-  out.best = cheapest(runSeeds(out.model, opt, 0, std::max(0, opt.seeds), out.evaluations));
+  out.best = cheapest(runSeeds(out.model, pins, opt, 0, std::max(0, opt.seeds), out.evaluations));
   if (out.best && opt.strong) {
-    auto runs = runImprovements(out.model, opt, out.best->assign, 0, improvementRuns(opt), out.evaluations);
+    auto runs = runImprovements(out.model, pins, opt, out.best->assign, 0, improvementRuns(opt), out.evaluations);
     out.best = stronger(std::move(*out.best), std::move(runs));
   }
   return out;

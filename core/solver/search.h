@@ -44,22 +44,35 @@ struct SolveResult {
   int minPossibleUnfilled = 0;
   long long evaluations = 0;  // assignments evaluated, over all seeds
   bool strong = false;        // the stronger search ran
+  std::vector<std::string> pinProblems;  // pins the search could not keep, one text each
 };
 
-SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt);
+// A pinned cell: person p works code `code` on day d (-1: p has that day off), whatever the
+// rules say. The search places every pin before anything else and never moves it: a pinned
+// slot is no candidate for any other person, a pinned person no candidate for any other slot
+// of that day. A pin of a shift the day does not ask for (or asks for fewer times than it is
+// pinned) cannot be kept and is reported. Without pins the search, draw for draw, is the one
+// it was.
+struct Pin {
+  int p = -1, d = -1, code = -1;
+};
+
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins = {});
 
 // The parts of solve, for callers that spread them over workers of their own: seeds [from,
 // to) and their results in seed order; the cheapest of such results (of equal costs the
 // earlier); the stronger search's improvement runs [from, to) from the seeds' best, and the
 // better of the standard result and the runs (fewer hard breaks first, then the lower cost;
 // of equal ones the earlier). Each adds its assignments evaluated to `evaluations`.
-std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const SolveOptions& opt, int from, int to,
-                                       long long& evaluations);
+std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const std::vector<Pin>& pins, const SolveOptions& opt,
+                                       int from, int to, long long& evaluations);
 std::optional<ScoredAssignment> cheapest(std::vector<ScoredAssignment>&& found);
+// The texts of the pins the search cannot keep (as solve reports them).
+std::vector<std::string> pinProblems(const SolverModel& M, const std::vector<Pin>& pins);
 int improvementRuns(const SolveOptions& opt);
-std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const SolveOptions& opt,
-                                              const std::vector<int>& start, int from, int to,
-                                              long long& evaluations);
+std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const std::vector<Pin>& pins,
+                                              const SolveOptions& opt, const std::vector<int>& start, int from,
+                                              int to, long long& evaluations);
 ScoredAssignment stronger(ScoredAssignment standard, std::vector<ScoredAssignment>&& runs);
 
 // A lower bound on unfilled slots: per day, the slots beyond the number of persons eligible

@@ -15,6 +15,13 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
+function showProblem(text) {
+  const el = $('schedProblem');
+  if (!el) return;
+  el.hidden = !text;
+  el.textContent = text;
+}
+
 // True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
 // stay, and when the month and rules are those the edited rota was generated from, that very
 // rota is shown again. `search`, when given, is the search mode of this generation only
@@ -51,6 +58,14 @@ async function generateNow({ restore = false, search } = {}) {
   // The month was replaced while the search ran: the generation that follows the change draws.
   if (state.DATA !== D) return false;
   state.DATA.warnDates = r.warnDates;
+  showProblem(r.problem || '');
+  if (r.problem) {
+    // Nobody or nothing to schedule yet: the reason stands above the (empty) rota.
+    state.last = null;
+    changed(RESULT);
+    $('genTime').textContent = '';
+    return false;
+  }
   if (!r.last) {
     alert(NO_ROTA);
     changed(WARNINGS);
