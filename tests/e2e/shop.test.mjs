@@ -3,7 +3,7 @@
 // switching months and back, and the file that carries every month.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, useBrowser } from './lib/browser.mjs';
+import { openPage, useBrowser, generated } from './lib/browser.mjs';
 import { chooseFile, download, nextDialog, openTab, stored, storedJson, typeInto } from './lib/interact.mjs';
 
 const env = useBrowser();
@@ -69,6 +69,7 @@ test('a shop built from nothing in the app generates a rota', async () => {
 
   await openTab(page, 'rules');
   await page.click('#btnGen');
+  await generated(page);
   await page.waitForFunction(() => document.querySelectorAll('#schedTable tbody tr').length === 31);
   assert.equal(await page.isHidden('#schedProblem'), true);
   assert.deepEqual(await page.locator('#schedTable th.h-person').allTextContents(), ['阿明', '小華', '美玲', '志強']);
