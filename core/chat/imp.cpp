@@ -295,6 +295,11 @@ Json impReparse(const Json& args) {
       ParseOptions threadOpts = o;
       for (const auto& l : t.lines) threadOpts.doubtfulLines.push_back(l.doubtful);
       auto msgs = parseText(threadText(t), threadOpts);
+      // A message that says nothing (a stray "休" or header read from something that is no
+      // comment) is no message of the thread.
+      std::erase_if(msgs, [](const MessageBlock& m) {
+        return m.rest.empty() && m.black.empty() && m.onlySupport.empty() && m.notes.empty() && m.rows == 0;
+      });
       if (msgs.empty())
         for (auto s : t.shots) silent.push_back(shots[s].id);
       for (std::size_t i = 0; i < msgs.size(); ++i) {

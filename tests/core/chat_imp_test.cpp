@@ -261,4 +261,17 @@ TEST(ChatImport, DoubtfulLinesAndDisagreeingOverlapsMarkTheirDays) {
   EXPECT_EQ(why(7), "");                    // Thursday: b only, sure
 }
 
+// A text in which no comment says anything (something other than a chat) gives no message
+// and is reported, so that its row can say so; the other screenshots read as before.
+TEST(ChatImport, TextsWithoutCommentsGiveNoMessages) {
+  Json images = {{{"id", "menu"}, {"name", "menu"}, {"status", "done"}, {"text", "價目表\n休\n雞腿便當 90元\n1/10(含)前:\n"}},
+                 {{"id", "chat"}, {"name", "chat"}, {"status", "done"}, {"text", "留言 1\n小美\n休：3\n2天前的 10:00\n"}}};
+  Json r = call(api::impReparse(j({{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
+                                   {"persons", {"小美"}}, {"opts", {{"month", 1}, {"year", 2027}}}})));
+  EXPECT_EQ(r["silent"], Json({"menu"}));
+  ASSERT_EQ(r["blocks"].size(), 1u);
+  EXPECT_EQ(r["blocks"][0]["uid"], "chat#0");
+  EXPECT_EQ(r["blocks"][0]["person"], "小美");
+}
+
 }  // namespace
