@@ -93,7 +93,7 @@ Overlap overlapOf(const Chain& a, const Chain& b) {
   for (std::size_t i = bi, j = bj; i > 0 && j > 0;) {
     const char f = from[at(i, j)];
     if (f == 1) {
-      if (like[at(i, j)]) best.pairs.emplace_back(i - 1, j - 1);
+      best.pairs.emplace_back(i - 1, j - 1);  // the same line, read alike or not
       --i, --j;
     } else if (f == 2) {
       --i;
@@ -106,11 +106,14 @@ Overlap overlapOf(const Chain& a, const Chain& b) {
 }
 
 // The reading kept where two screenshots differ: one that the parser can read wins over one
-// it cannot; otherwise the earlier screenshot's.
-bool prefer(U32View keep, U32View other) {
-  const bool a = classify(keep, std::nullopt, 2027).kind != Kind::None;
-  const bool b = classify(other, std::nullopt, 2027).kind != Kind::None;
-  return a || !b;
+// it cannot, then one the recogniser was sure of, then the one farther from its screenshot's
+// edge (lines at an edge are the ones most often misread); otherwise the earlier screenshot's.
+bool prefer(U32View keepKey, const JoinedLine& keep, U32View otherKey, const JoinedLine& other) {
+  const bool a = classify(keepKey, std::nullopt, 2027).kind != Kind::None;
+  const bool b = classify(otherKey, std::nullopt, 2027).kind != Kind::None;
+  if (a != b) return a;
+  if (keep.doubtful != other.doubtful) return !keep.doubtful;
+  return keep.edge >= other.edge;
 }
 
 void join(Chain& a, Chain&& b, const Overlap& o) {
@@ -121,11 +124,12 @@ void join(Chain& a, Chain&& b, const Overlap& o) {
     }
     JoinedLine& line = a.lines[i];
     JoinedLine& other = b.lines[j];
-    if (!prefer(a.keys[i], b.keys[j])) {
+    if (!prefer(a.keys[i], line, b.keys[j], other)) {
       std::swap(line.text, other.text);
       std::swap(a.keys[i], b.keys[j]);
       std::swap(line.doubtful, other.doubtful);
-      line.shot = other.shot;
+      std::swap(line.edge, other.edge);
+      std::swap(line.shot, other.shot);
     }
     line.alternatives.push_back(other.text);
   }
@@ -158,10 +162,11 @@ std::vector<Thread> stitchShots(const std::vector<U32>& texts, const std::vector
         U32 key = cleanLine(line);
         const bool low = std::find(unsure.begin(), unsure.end(), key) != unsure.end();
         c.keys.push_back(std::move(key));
-        c.lines.push_back(JoinedLine{std::move(line), s, {}, low});
+        c.lines.push_back(JoinedLine{std::move(line), s, {}, low, 0});
       }
       b = e + 1;
     }
+    for (std::size_t k = 0; k < c.lines.size(); ++k) c.lines[k].edge = std::min(k, c.lines.size() - 1 - k);
     if (!c.lines.empty()) chains.push_back(std::move(c));
   }
   // Join the best-overlapping pair of chains until no pair overlaps.
