@@ -241,9 +241,9 @@ TEST(ChatImport, TheFillInFormReadsAsFilledIn) {
 // screenshot read it surely), and a row two overlapping screenshots read differently.
 TEST(ChatImport, DoubtfulLinesAndDisagreeingOverlapsMarkTheirDays) {
   const std::string a = "留言 1\n小美\n休：3、4\n一）O早 X晚\n二）X早 O晚\n三）O早 O晚\n";
-  const std::string b = "一）O早 X晚\n二）O早 O晚\n三）O早 O晚\n四）X早 X晚\n5天前的 10:00\n";
+  const std::string b = "休：3、4\n一）O早 X晚\n二）O早 O晚\n三）O早 O晚\n四）X早 X晚\n5天前的 10:00\n";
   Json images = {{{"id", "a"}, {"name", "a"}, {"status", "done"}, {"text", a}, {"doubtful", {"休：3、4", "三）O早 O晚"}}},
-                 {{"id", "b"}, {"name", "b"}, {"status", "done"}, {"text", b}, {"doubtful", {"一）O早 X晚"}}}};
+                 {{"id", "b"}, {"name", "b"}, {"status", "done"}, {"text", b}, {"doubtful", {"一）O早 X晚", "休：3、4"}}}};
   Json opts = {{"month", 1}, {"year", 2027}};
   Json r = call(api::impReparse(j({{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
                                    {"persons", {"小美"}}, {"opts", opts}})));
@@ -253,7 +253,7 @@ TEST(ChatImport, DoubtfulLinesAndDisagreeingOverlapsMarkTheirDays) {
   EXPECT_EQ(m["patterns"]["all"].size(), 4u);
   const Json& days = m["perDate"];
   auto why = [&](int d) { return days[std::to_string(d)].value("unsure", ""); };
-  EXPECT_EQ(why(3), "這一行的辨識信心低");  // a rest date from a doubted line (Sunday)
+  EXPECT_EQ(why(3), "這一行的辨識信心低");  // a rest date from a line doubted in both (Sunday)
   EXPECT_EQ(why(4), "這一行的辨識信心低");  // (Monday)
   EXPECT_EQ(why(11), "");                   // Monday's row: doubted in b only
   EXPECT_EQ(why(5), "重疊的截圖對這一列辨識不一致");  // Tuesday: X早 against O早

@@ -30,7 +30,7 @@ std::vector<Thread> stitch(const std::vector<std::string>& texts, const std::vec
 using V = std::vector<std::string>;
 
 const std::string kTop = "留言 2\n小美\n休：3、4\n一）O早 X晚\n二）X早 O晚\n";
-const std::string kBottom = "一）O早 X晚\n二）X早 O晚\n三）O早 O晚\n5天前的 10:00\n阿華\n休：9\n";
+const std::string kBottom = "休：3、4\n一）O早 X晚\n二）X早 O晚\n三）O早 O晚\n5天前的 10:00\n阿華\n休：9\n";
 const V kWhole = {"留言 2", "小美", "休：3、4", "一）O早 X晚", "二）X早 O晚", "三）O早 O晚", "5天前的 10:00", "阿華", "休：9"};
 
 TEST(ChatStitch, OverlappingTextsBecomeOneThreadInAnyOrder) {
@@ -57,11 +57,18 @@ TEST(ChatStitch, OverlappingTextsBecomeOneThreadInAnyOrder) {
 }
 
 TEST(ChatStitch, TextsThatShareTooLittleStayApart) {
-  // One shared look-alike row is no overlap: two threads, in list order.
-  auto threads = stitch({"小美\n休：3\n一）O早 X晚\n", "一）O早 X晚\n阿華\n休：9\n"});
-  ASSERT_EQ(threads.size(), 2u);
-  EXPECT_EQ(threads[0].shots, std::vector<std::size_t>{0});
-  EXPECT_EQ(lines(threads[1])[1], "阿華");
+  // One shared line is no overlap; nor are shared weekday rows alone, however many: two
+  // comments often hold the same rows. Such texts stay threads of their own, in list order.
+  const char* const pairs[][2] = {
+      {"小美\n休：3\n一）O早 X晚\n", "一）O早 X晚\n阿華\n休：9\n"},
+      {"小美\n休：3\n四）O早 O晚\n五）O早 O晚\n六）O早 O晚\n", "四）O早 O晚\n五）O早 O晚\n六）O早 O晚\n日）O早 O晚\n1天前的 09:00\n"},
+  };
+  for (const auto& p : pairs) {
+    auto threads = stitch({p[0], p[1]});
+    ASSERT_EQ(threads.size(), 2u) << p[1];
+    EXPECT_EQ(threads[0].shots, std::vector<std::size_t>{0});
+    EXPECT_EQ(threads[1].shots, std::vector<std::size_t>{1});
+  }
   EXPECT_TRUE(stitch({"", "  \n"}).empty());
 }
 
@@ -79,6 +86,7 @@ TEST(ChatStitch, TheBetterReadingOfALineIsKept) {
   EXPECT_EQ(encode(t[0].lines[6].alternatives[0]), "休 。1/、1/1n、17/232ˋ1/24");
   // Doubted in both screenshots: still doubtful; in one only: not.
   auto d = stitch({kTop, kBottom}, {{"一）O早 X晚", "二）X早 O晚"}, {"二）X早 O晚"}});
+  ASSERT_EQ(d.size(), 1u);
   EXPECT_FALSE(d[0].lines[3].doubtful);
   EXPECT_TRUE(d[0].lines[4].doubtful);
 }
