@@ -34,7 +34,7 @@ function applyDataFile(o) {
   changed(MONTH);
   const sub = document.querySelector('header .sub');
   if (sub) sub.textContent = first + '–' + last + ' 依匯入資料重排；規則可於「規則設定」增刪';
-  generate();
+  generate({ restore: true });
   alert('資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。');
 }
 
