@@ -96,7 +96,7 @@ std::string namedThread(std::size_t lines) {
   std::string t = "留言 99\n";
   for (std::size_t i = 1; i < lines; ++i) {
     const std::size_t k = (i - 1) % std::size(kComment), comment = (i - 1) / std::size(kComment);
-    if (k == 0) t += "員工" + std::to_string(comment) + "\n";
+    if (k == 0) t += std::string("員工") + std::to_string(comment) + "\n";
     else if (k + 1 == std::size(kComment)) t += std::to_string(comment % 9 + 1) + "天前的 1" + std::to_string(comment % 10) + ":26\n";
     else t += std::string(kComment[k]) + "\n";
   }
@@ -107,7 +107,7 @@ void reparseShots(benchmark::State& state, std::size_t step) {
   const std::string text = namedThread(static_cast<std::size_t>(state.range(0)) * step + 50);
   Json images = Json::array();
   for (std::int64_t s = 0; s < state.range(0); ++s)
-    images.push_back({{"id", "s" + std::to_string(s)}, {"name", "s"}, {"status", "done"},
+    images.push_back({{"id", std::to_string(s)}, {"name", "s"}, {"status", "done"},
                       {"text", windowOf(text, static_cast<std::size_t>(s) * step, 50)}});
   const std::string args = Json{{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
                                 {"persons", {"李佳穎", "Jason"}}, {"opts", {{"month", 1}, {"year", 2027}}}}.dump();

@@ -45,24 +45,22 @@ int likeness(U32View a, U32View b) {
 
 // Weekday rows repeat from comment to comment ("一）O早 O晚" in every other one), so they
 // cannot tell where two screenshots meet; every other line (a name, a timestamp, a date line,
-// a header) is telling, and an overlap must hold at least one telling line read alike.
+// a header) is telling, and an overlap must hold at least one telling line read alike or
+// nearly so.
 bool telling(U32View key) { return classify(key, std::nullopt, 2027).kind != Kind::Row; }
 
 struct Chain {
   std::vector<JoinedLine> lines;
   std::vector<U32> keys;  // cleaned lines
   std::vector<std::size_t> shots;
-  std::set<U32> tellingKeys;
-  void index() {
-    tellingKeys.clear();
-    for (const auto& k : keys)
-      if (telling(k)) tellingKeys.insert(k);
-  }
+  std::set<U32> keySet;
+  void index() { keySet = std::set<U32>(keys.begin(), keys.end()); }
 };
 
-bool shareTellingLine(const Chain& a, const Chain& b) {
-  for (const auto& k : a.tellingKeys)
-    if (b.tellingKeys.count(k)) return true;
+// Chains without a single line read alike cannot overlap: no alignment is tried.
+bool shareALine(const Chain& a, const Chain& b) {
+  for (const auto& k : a.keySet)
+    if (b.keySet.count(k)) return true;
   return false;
 }
 
@@ -76,7 +74,7 @@ struct Overlap {
 
 // The best alignment of b's beginning with a's end (or of all of b inside a).
 Overlap overlapOf(const Chain& a, const Chain& b) {
-  if (!shareTellingLine(a, b)) return Overlap{};
+  if (!shareALine(a, b)) return Overlap{};
   const std::size_t n = a.keys.size(), m = b.keys.size();
   std::vector<int> S((n + 1) * (m + 1));
   std::vector<char> from((n + 1) * (m + 1), 0);  // 1 diagonal, 2 up (skip a), 3 left (skip b)
@@ -122,7 +120,7 @@ Overlap overlapOf(const Chain& a, const Chain& b) {
   }
   std::reverse(best.pairs.begin(), best.pairs.end());
   const bool anchored = std::any_of(best.pairs.begin(), best.pairs.end(), [&](const auto& p) {
-    return a.keys[p.first] == b.keys[p.second] && telling(a.keys[p.first]);
+    return telling(a.keys[p.first]) && telling(b.keys[p.second]) && likeness(a.keys[p.first], b.keys[p.second]) > 0;
   });
   return anchored ? best : Overlap{};
 }

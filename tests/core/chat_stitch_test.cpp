@@ -46,6 +46,7 @@ TEST(ChatStitch, OverlappingTextsBecomeOneThreadInAnyOrder) {
       {"in order", {kTop, kBottom}, {0, 1}, kWhole},
       {"out of order", {kBottom, kTop}, {0, 1}, kWhole},
       {"uploaded twice", {kTop, kBottom, kTop}, {0, 1, 2}, kWhole},
+      {"the shared rest line read a little differently", {kTop, "休：3丶4" + kBottom.substr(kBottom.find('\n'))}, {0, 1}, kWhole},
       {"spaces and blank lines", {" 留言 2 \n\n小美\n休 : 3、4\n一 ) O 早 X 晚\n二）X早 O晚", kBottom}, {0, 1}, noisy},
   };
   for (const auto& c : cases) {
