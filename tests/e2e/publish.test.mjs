@@ -39,6 +39,28 @@ function tableRota(page) {
   });
 }
 
+// The shift labels of a recognised line, longest first ("支援早" is not "早").
+const LABELS = ['寒支援', '支援早', '支援晚', '支援六', '10-16', '連早', '連晚', '寒早', '寒晚', '早', '晚'];
+function labelsIn(text) {
+  const out = [];
+  for (let i = 0; i < text.length;) {
+    const l = LABELS.find((x) => text.startsWith(x, i));
+    if (l) out.push(l);
+    i += l ? l.length : 1;
+  }
+  return out.sort();
+}
+
+// The picture read back by the page's own OCR engine (Tesseract, Traditional Chinese).
+function recognise(page, bytes) {
+  return page.evaluate(async (b64) => {
+    const bin = atob(b64);
+    const data = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) data[i] = bin.charCodeAt(i);
+    return OcrEngine.recognize(new Blob([data], { type: 'image/png' }), () => {});
+  }, bytes.toString('base64'));
+}
+
 // Clicks and collects `count` downloads with their bytes.
 async function downloads(page, selector, count) {
   const got = [];
@@ -140,7 +162,7 @@ function wideMonth() {
 }
 
 const pictureCases = [
-  { name: 'seed', storage: undefined, pages: (n) => n === 2, persons: 6, colours: ['early', 'late', 'support'] },
+  { name: 'seed', storage: undefined, pages: (n) => n === 2, persons: 6, colours: ['early', 'late', 'support'], read: true },
   { name: 'wide', storage: { scheduler_data_v2: JSON.stringify(wideMonth()) }, pages: (n) => n >= 4 && n % 2 === 0, persons: 14,
     colours: ['early', 'late'] },
 ];
@@ -184,6 +206,21 @@ for (const c of pictureCases) {
         }, f.bytes.toString('base64'));
         for (const key of c.colours) assert.ok(seen[key] > 1000, `${key} colour on page ${k + 1}: ${seen[key]}`);
         if (k === 0) assert.ok(seen.holiday > 2000, 'holiday dates marked on the first page');
+      }
+      if (c.read) {
+        // Readable as it stands: the OCR finds the heading, the names and most days' shifts.
+        const { persons, rows } = await tableRota(page);
+        const text = await recognise(page, files[0].bytes);
+        const lines = text.split('\n').map((l) => l.replace(/\s+/g, ''));
+        assert.ok(lines.some((l) => l.includes('Quorrin116年1月班表')), text);
+        const names = persons.filter((n) => text.toLowerCase().includes(n.toLowerCase()));
+        assert.ok(names.length >= 4, `names read: ${names}\n${text}`);
+        const shown = rows.filter((r) => lines.some((l) => new RegExp(`^${r.date}(?!\\d)`).test(l)));
+        const right = shown.filter((r) => {
+          const line = lines.find((l) => new RegExp(`^${r.date}(?!\\d)`).test(l));
+          return JSON.stringify(labelsIn(line.slice(r.date.length))) === JSON.stringify(r.labels.filter(Boolean).sort());
+        });
+        assert.ok(right.length >= 10, `${right.length} days read right\n${text}`);
       }
       assert.deepEqual(errors, []);
     } finally {
