@@ -4,6 +4,7 @@
 // readSettingsFile, normalizeMonth); this module only moves text in and out.
 import { engine } from './engine.js';
 import { state } from './state.js';
+import { toast } from './util.js';
 
 export const CFG_KEY = 'scheduler_cfg';
 export const DATA_KEY = 'scheduler_data_v2';
@@ -43,8 +44,30 @@ export function loadLocal() {
   } catch { /* unreadable: the defaults stay */ }
 }
 
+// Every month is also kept under its own key, beside the others, so that switching back shows
+// it as it was left. DATA_KEY holds the current month, as it always has.
+export const MONTH_PREFIX = 'scheduler_month_v1:';
+export const ALL_MONTHS_FILE = '排班資料_全部月份.json';
+
+export function monthKeyOf(D) {
+  const ym = engine.parseRocYearMonth(D ? D.month : '');
+  return MONTH_PREFIX + ym.roc + '-' + ym.month;
+}
+
 export function saveDataLocal() {
-  writeKey(DATA_KEY, JSON.stringify(state.DATA));
+  const text = JSON.stringify(state.DATA);
+  writeKey(DATA_KEY, text);
+  writeKey(monthKeyOf(state.DATA), text);
+}
+
+// A month record read from storage or a file: checked and normalised by the core, and entries
+// naming nobody on the roster dropped with one message (toasted). Throws when it is not usable.
+export function readMonthRecord(o) {
+  const check = engine.checkMonth(o);
+  if (!check.ok) throw new Error(check.message);
+  const r = engine.dropUnknownPersons(engine.normalizeMonth(o));
+  if (r.message) toast(r.message);
+  return r.data;
 }
 
 // True when the stored month became the current one. A stored text that cannot be used is
@@ -53,18 +76,50 @@ export function loadDataLocal() {
   try {
     const text = readKey(DATA_KEY);
     if (text === null) return false;
-    const o = JSON.parse(text);
-    if (!engine.checkMonth(o).ok) return false;
-    state.DATA = engine.normalizeMonth(o);
+    state.DATA = readMonthRecord(JSON.parse(text));
     return true;
   } catch {
     return false;
   }
 }
 
-export function removeDataLocal() {
+// The stored copy of a month: {data}, {broken: true} when its text cannot be used, or null
+// when that month was never kept.
+export function loadStoredMonth(roc, month) {
+  const text = readKey(MONTH_PREFIX + roc + '-' + month);
+  if (text === null) return null;
+  try {
+    return { data: readMonthRecord(JSON.parse(text)) };
+  } catch {
+    return { broken: true };
+  }
+}
+
+// The text of every kept month, in year and month order.
+export function storedMonthTexts() {
+  const s = store();
+  const out = [];
+  try {
+    for (let i = 0; s && i < s.length; i++) {
+      const key = s.key(i);
+      if (!key || !key.startsWith(MONTH_PREFIX)) continue;
+      const [roc, month] = key.slice(MONTH_PREFIX.length).split('-').map(Number);
+      out.push({ key, roc, month, text: s.getItem(key) });
+    }
+  } catch { /* storage refused: what was read so far */ }
+  return out.sort((a, b) => a.roc - b.roc || a.month - b.month);
+}
+
+export function storeMonth(D) {
+  writeKey(monthKeyOf(D), JSON.stringify(D));
+}
+
+// The current month's copy goes, and so does the kept copy of the month that replaces it
+// (the seed's), so that switching back later shows the seed too. Other months stay.
+export function removeDataLocal(seedMonth) {
   try {
     store()?.removeItem(DATA_KEY);
+    if (seedMonth) store()?.removeItem(monthKeyOf(seedMonth));
   } catch { /* nothing stored, or storage refused */ }
 }
 

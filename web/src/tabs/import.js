@@ -67,6 +67,14 @@ export function impSetAlias(name, person) {
   } catch { /* a full or refused store loses the alias, nothing else */ }
 }
 
+// Stores a whole alias table (after a roster change renamed or dropped its people).
+export function impStoreAliases(table) {
+  if (!table || typeof table !== 'object') return;
+  try {
+    localStorage.setItem(IMP_KEY, JSON.stringify(table));
+  } catch { /* a full or refused store loses the change, nothing else */ }
+}
+
 // --- options ------------------------------------------------------------------------------
 
 export function impSupportShifts() {
@@ -93,6 +101,9 @@ export function impFollowMonth() {
   IMP.year = ym.year;
   IMP.month = ym.month;
   if ($('impMonth')) $('impMonth').value = String(IMP.month);
+  // The cutoff follows the month too (the day before its split date).
+  IMP.cutoff = engine.impDefaultCutoff(state.DATA, IMP.year);
+  if ($('impCutoff')) $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
 }
 
 // --- adding and recognising screenshots -------------------------------------------------
