@@ -22,9 +22,9 @@ function showProblem(text) {
   el.textContent = text;
 }
 
-// True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
-// stay, and when the month and rules are those the edited rota was generated from, that very
-// rota is shown again. `search`, when given, is the search mode of this generation only
+// True when a rota was drawn. `restore` (start-up, a loaded data file, a month switch, the
+// reset): the month's edits all stay, when the month and rules are those the edited rota was
+// generated from that very rota is shown again, and the undo history starts afresh. `search`, when given, is the search mode of this generation only
 // ("strong" for the key figure's offer); the rules keep theirs. The search runs in web workers
 // (workers.js), so the rota is drawn a moment later; while it runs the page says so
 // (data-generating on the body), from the call on even when it starts `delay` ms later (the
