@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { openPage, root, useBrowser, generated } from './lib/browser.mjs';
+import { openPage, root, useBrowser, generated, generated as drawn } from './lib/browser.mjs';
 import { chooseFile, download, nextDialog, stored, storedJson, openTab } from './lib/interact.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
@@ -143,9 +143,11 @@ test('a regeneration keeps the pins, replaces the other edits, and is undone in 
   const asked = nextDialog(page);
   await page.selectOption('#hdrMonth', '2');
   await asked;
+  await drawn(page);
   assert.deepEqual(await marks(page), []);
   assert.equal(await page.isDisabled('#btnUndo'), true);
   await page.selectOption('#hdrMonth', '1');
+  await drawn(page);
   assert.deepEqual(await marks(page), ['2/9 pin', '3/20 pin']);
   assert.equal(await page.isDisabled('#btnUndo'), true);
   assert.deepEqual(errors, []);
