@@ -27,6 +27,11 @@ const std::vector<Command>& commands();
 // Exit status for bad input (unreadable file, malformed JSON, wrong record).
 inline constexpr int kBadInput = 2;
 
+// A wrong argument: prints the command's usage line on stderr and gives kBadInput.
+int usageError(const std::string& usage);
+// A whole number in [lo, hi] written in plain decimal digits, or nullopt.
+std::optional<long long> wholeIn(const std::string& s, long long lo, long long hi);
+
 // Reads a whole file; nullopt (with a message on stderr) when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 // Unwraps a facade result: prints an error record's message on stderr and returns nullopt.

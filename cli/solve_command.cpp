@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "api/api.h"
+#include "api/guard.h"
 #include "cli/command.h"
 
 namespace tolvenry::cli {
@@ -105,10 +106,7 @@ int run(const Args& argsIn) {
   auto iters = takeOption(args, "--iters");
   auto threads = takeOption(args, "--threads");
   std::string format = takeOption(args, "--format").value_or("text");
-  if (!args.empty() || (format != "text" && format != "json" && format != "csv")) {
-    std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
-    return 1;
-  }
+  if (!args.empty() || (format != "text" && format != "json" && format != "csv")) return usageError(kUsage);
   std::optional<Json> D;
   if (dataFile) {
     auto text = readFile(*dataFile);
@@ -124,14 +122,21 @@ int run(const Args& argsIn) {
     if (!text) return kBadInput;
     Json stored;
     try {
-      stored = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-      std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
+      stored = api::parseArg(*text);
+    } catch (const api::UserError& e) {
+      std::cerr << e.message << "\n";
       return kBadInput;
     }
     if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
     if (!stored.is_object()) {
       std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
+      return kBadInput;
+    }
+    // A settings file is taken whole or refused with every wrong field named, as on the page.
+    auto checked = facadeResult(api::readSettingsFile(Json{{"rules", stored}}.dump()));
+    if (!checked) return kBadInput;
+    if (!js::truthyAt(*checked, "ok")) {
+      std::cerr << js::textAt(*checked, "message") << "\n";
       return kBadInput;
     }
     rules = facadeResult(api::readRules(stored.dump()));
@@ -143,19 +148,19 @@ int run(const Args& argsIn) {
   if (!effort) return kBadInput;
   if (seeds) {
     auto n = positive("--seeds", *seeds);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     (*effort)["seeds"] = *n;
   }
   if (iters) {
     auto n = positive("--iters", *iters);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     (*effort)["iters"] = *n;
   }
   // Seeds run side by side (the rota is the same as on one thread).
   long long threadCount = std::max(1u, std::thread::hardware_concurrency());
   if (threads) {
     auto n = positive("--threads", *threads);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     threadCount = *n;
   }
   (*effort)["threads"] = std::min(threadCount, 64LL);

@@ -3,7 +3,7 @@
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $, toast } from './util.js';
-import { CFG_FILE, dataFileName, downloadFile, readJson, removeDataLocal, saveDataLocal, saveLocal } from './storage.js';
+import { CFG_FILE, dataFileName, downloadFile, readJson, removeDataLocal, saveDataLocal, saveLocal, writeProblem } from './storage.js';
 import { updateHeaderFromData } from './calendar.js';
 import { generate } from './generate.js';
 import { runWithIndicator } from './shell.js';
@@ -33,13 +33,13 @@ function redrawTabs() {
 }
 
 function applyDataFile(o) {
-  const check = engine.checkMonth(o);
+  const check = engine.checkDataFile(o);
   if (!check.ok) {
     alert(check.message);
     return;
   }
   state.DATA = engine.normalizeMonth(o);
-  saveDataLocal();
+  const saved = saveDataLocal();
   const dates = Array.isArray(state.DATA.dates) ? state.DATA.dates : [];
   const first = dates.length ? String(dates[0] ?? '') : '';
   const last = dates.length ? String(dates[dates.length - 1] ?? '') : '';
@@ -48,7 +48,9 @@ function applyDataFile(o) {
   if (sub) sub.textContent = first + '–' + last + ' 依匯入資料重排；規則可於「規則設定」增刪';
   redrawTabs();
   generate();
-  alert('資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。');
+  alert(saved
+    ? '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。'
+    : '資料已載入畫面，但沒有存進本機：' + writeProblem() + '重新整理後會回到先前儲存的資料。');
 }
 
 function resetData() {

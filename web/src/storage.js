@@ -1,13 +1,20 @@
 // Local storage and the settings and data files. Storage may be missing, disabled or full:
-// every access is guarded and a failure leaves the page working on its in-memory records.
-// Whether a stored or chosen record is usable is the core's decision (checkMonth,
-// readSettingsFile, normalizeMonth); this module only moves text in and out.
+// every access is guarded and the page keeps working on its in-memory records, but nothing is
+// lost without a word. Every write goes through writeStored, which says on the page when a
+// write was refused (the stored copy from before stays as it was); a stored record that cannot
+// be read is moved aside under a backup key and the page says so, so that the next save cannot
+// overwrite it. Whether a stored or chosen record is usable is the core's decision
+// (checkMonth, readSettingsFile, normalizeMonth); this module only moves text in and out.
 import { engine } from './engine.js';
 import { state } from './state.js';
+import { $ } from './util.js';
 
 export const CFG_KEY = 'scheduler_cfg';
 export const DATA_KEY = 'scheduler_data_v2';
 export const CFG_FILE = '排班規則設定.json';
+
+export const STORAGE_FULL = '儲存空間已滿，變更沒有保存：本機先前儲存的資料維持原樣。請先用「匯出本月資料範本」與「下載規則設定」留下檔案，再清出瀏覽器的儲存空間。';
+export const STORAGE_REFUSED = '本機儲存無法寫入，變更沒有保存：本機先前儲存的資料維持原樣。請用「匯出本月資料範本」與「下載規則設定」留下檔案。';
 
 function store() {
   try {
@@ -17,7 +24,7 @@ function store() {
   }
 }
 
-function readKey(key) {
+export function readStored(key) {
   try {
     return store()?.getItem(key) ?? null;
   } catch {
@@ -25,47 +32,142 @@ function readKey(key) {
   }
 }
 
-function writeKey(key, text) {
+function isQuotaError(e) {
+  return !!e && (e.name === 'QuotaExceededError' || e.code === 22 || e.name === 'NS_ERROR_DOM_QUOTA_REACHED');
+}
+
+// --- the notice above the tabs ----------------------------------------------------------------
+// What went wrong with storage stays in view (a toast would vanish before it is read) until the
+// user closes it; a refused write's line goes away by itself once a later write succeeds.
+
+const notices = new Map();
+
+function drawNotices() {
+  let box = $('storageNotice');
+  if (!box) {
+    const main = document.querySelector('main');
+    if (!main) return;
+    box = document.createElement('div');
+    box.id = 'storageNotice';
+    box.className = 'storage-notice';
+    box.setAttribute('role', 'alert');
+    main.prepend(box);
+  }
+  box.replaceChildren();
+  for (const text of notices.values()) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    box.appendChild(line);
+  }
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.className = 'btn-light';
+  close.textContent = '知道了';
+  close.addEventListener('click', () => {
+    notices.clear();
+    drawNotices();
+  });
+  box.appendChild(close);
+  box.hidden = notices.size === 0;
+}
+
+function notice(kind, text) {
+  if (text) notices.set(kind, text);
+  else if (!notices.delete(kind)) return;
+  drawNotices();
+}
+
+// --- writing and reading ------------------------------------------------------------------------
+
+// Writes text under key; false when the store refused it. A refused write changes nothing that
+// was stored (Web Storage keeps the old value when setItem throws).
+export function writeStored(key, text) {
   try {
-    store()?.setItem(key, text);
-  } catch { /* full or refused: the in-memory record stays the truth */ }
+    const s = store();
+    if (!s) throw new Error('no local storage');
+    s.setItem(key, text);
+  } catch (e) {
+    notice('write', isQuotaError(e) ? STORAGE_FULL : STORAGE_REFUSED);
+    return false;
+  }
+  notice('write', '');
+  return true;
+}
+
+// Why the latest write was refused ('' once a write succeeded).
+export function writeProblem() {
+  return notices.get('write') || '';
+}
+
+function removeStored(key) {
+  try {
+    store()?.removeItem(key);
+  } catch { /* nothing stored, or storage refused */ }
+}
+
+// The first free backup key of key: key_backup, key_backup2, ...
+function backupKeyFor(key) {
+  for (let n = 1; ; n++) {
+    const k = key + '_backup' + (n === 1 ? '' : n);
+    if (readStored(k) === null) return k;
+  }
+}
+
+// Moves an unreadable stored text aside and tells the user what stands in for it.
+function keepAside(key, text, what, instead) {
+  const backup = backupKeyFor(key);
+  let moved = false;
+  try {
+    store().setItem(backup, text);
+    moved = true;
+  } catch { /* full: the text stays where it is */ }
+  if (moved) {
+    removeStored(key);
+    notice('aside:' + key, `本機儲存的${what}無法讀取，已原封不動另存為「${backup}」，目前${instead}。`);
+  } else {
+    notice('aside:' + key, `本機儲存的${what}無法讀取，儲存空間也不足以另存備份；原內容仍在「${key}」，下次變更會覆蓋它。目前${instead}。`);
+  }
 }
 
 export function saveLocal() {
-  writeKey(CFG_KEY, JSON.stringify(state.rules));
+  return writeStored(CFG_KEY, JSON.stringify(state.rules));
 }
 
 export function loadLocal() {
+  const text = readStored(CFG_KEY);
+  if (!text) return;
   try {
-    const text = readKey(CFG_KEY);
-    if (!text) return;
-    state.rules = engine.readRules(JSON.parse(text));
-  } catch { /* unreadable: the defaults stay */ }
+    const o = JSON.parse(text);
+    if (o === null || typeof o !== 'object' || Array.isArray(o)) throw new Error('not a rules record');
+    state.rules = engine.readRules(o);
+  } catch {
+    keepAside(CFG_KEY, text, '規則設定', '使用預設規則');
+  }
 }
 
+// True when the stored month was saved; false (with the notice shown) when the store refused it.
 export function saveDataLocal() {
-  writeKey(DATA_KEY, JSON.stringify(state.DATA));
+  return writeStored(DATA_KEY, JSON.stringify(state.DATA));
 }
 
 // True when the stored month became the current one. A stored text that cannot be used is
-// left in place; the next save overwrites it.
+// moved aside under a backup key (and the user told), never left to be overwritten.
 export function loadDataLocal() {
+  const text = readStored(DATA_KEY);
+  if (text === null) return false;
   try {
-    const text = readKey(DATA_KEY);
-    if (text === null) return false;
     const o = JSON.parse(text);
-    if (!engine.checkMonth(o).ok) return false;
+    if (!engine.checkMonth(o).ok) throw new Error('not a month record');
     state.DATA = engine.normalizeMonth(o);
     return true;
   } catch {
+    keepAside(DATA_KEY, text, '本月資料', '顯示內建資料');
     return false;
   }
 }
 
 export function removeDataLocal() {
-  try {
-    store()?.removeItem(DATA_KEY);
-  } catch { /* nothing stored, or storage refused */ }
+  removeStored(DATA_KEY);
 }
 
 // Offers text as a download under the given name.
@@ -87,9 +189,9 @@ export function downloadFile(name, text) {
 export const MAX_FILE_BYTES = 2 * 1024 * 1024;
 export const TOO_LARGE = '檔案太大，無法載入：規則設定檔與資料範本都不會超過 2 MB，請確認選的是正確的檔案。';
 
-// Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON,
-// and any failure while the value is applied, is reported as a JSON error; a file that cannot
-// be read at all is passed over without a message.
+// Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON (or
+// is nested deeper than the core reads), and any failure while the value is applied, is
+// reported as a JSON error; a file that cannot be read at all is passed over without a message.
 export function readJson(file, callback) {
   if (file.size > MAX_FILE_BYTES) {
     alert(TOO_LARGE);
@@ -99,19 +201,22 @@ export function readJson(file, callback) {
   reader.onload = () => {
     let value;
     try {
-      value = JSON.parse(String(reader.result));
+      value = engine.parseFile(String(reader.result));
     } catch (e) {
-      alert('JSON 格式錯誤：' + messageOf(e));
+      const m = messageOf(e);
+      alert(m.startsWith(JSON_ERROR) ? m : JSON_ERROR + m);
       return;
     }
     try {
       callback(value);
     } catch (e) {
-      alert('JSON 格式錯誤：' + messageOf(e));
+      alert(JSON_ERROR + messageOf(e));
     }
   };
   reader.readAsText(file, 'UTF-8');
 }
+
+const JSON_ERROR = 'JSON 格式錯誤：';
 
 function messageOf(e) {
   return e && e.message ? e.message : String(e);

@@ -8,7 +8,7 @@ import { state } from '../state.js';
 import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { generate } from '../generate.js';
-import { saveDataLocal } from '../storage.js';
+import { readStored, saveDataLocal, writeStored } from '../storage.js';
 import { renderAvail } from './avail.js';
 import * as staffTab from './staff.js';
 
@@ -47,24 +47,14 @@ export const IMP = {
 
 // --- aliases ------------------------------------------------------------------------------
 
-function storedAliasText() {
-  try {
-    return localStorage.getItem(IMP_KEY);
-  } catch {
-    return null;
-  }
-}
-
 export function impAliases() {
-  return engine.impReadAliases(storedAliasText());
+  return engine.impReadAliases(readStored(IMP_KEY));
 }
 
 export function impSetAlias(name, person) {
   if (!name) return;
   const table = engine.impSetAlias(impAliases(), name, person || '');
-  try {
-    localStorage.setItem(IMP_KEY, JSON.stringify(table));
-  } catch { /* a full or refused store loses the alias, nothing else */ }
+  writeStored(IMP_KEY, JSON.stringify(table));
 }
 
 // --- options ------------------------------------------------------------------------------
