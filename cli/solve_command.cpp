@@ -1,4 +1,8 @@
-// solve: month + rules -> rota, as a readable grid, one JSON object or CSV.
+// solve: month + rules -> rota, as a readable grid, one JSON object, CSV, the LINE texts or
+// calendar files.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -11,7 +15,10 @@ namespace tolvenry::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] [--format text|json|csv]";
+    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] "
+    "[--format text|json|csv|line-day|line-person|ics] [--person NAME] [--out DIR]";
+
+const std::vector<std::string> kFormats = {"text", "json", "csv", "line-day", "line-person", "ics"};
 
 // Columns a text takes in a terminal: East Asian wide characters take two.
 std::size_t displayWidth(const std::string& s) {
@@ -87,6 +94,43 @@ bool printCsv(const Json& D, const Json& last) {
   return true;
 }
 
+// The LINE text as the page copies it: each message, a blank line between messages.
+bool printLine(const Json& D, const Json& last, const std::string& layout) {
+  Json options = {{"layout", layout}};
+  auto text = facadeResult(api::lineText(D.dump(), last.dump(), options.dump()));
+  if (!text) return false;
+  std::string out;
+  for (const auto& part : (*text)["parts"]) out += (out.empty() ? "" : "\n\n") + part.get<std::string>();
+  std::cout << out << "\n";
+  return true;
+}
+
+// The calendar files: on standard output one after the other (an iCalendar stream may hold
+// several calendars), or with --out each under its own name in that folder.
+bool printIcs(const Json& D, const Json& last, const std::optional<std::string>& person,
+              const std::optional<std::string>& outDir) {
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch()).count();
+  Json options = {{"person", person ? Json(*person) : Json()}, {"nowMs", now}};
+  auto files = facadeResult(api::calendarFiles(D.dump(), last.dump(), options.dump()));
+  if (!files) return false;
+  for (const auto& f : (*files)["files"]) {
+    const std::string text = f["text"].get<std::string>();
+    if (!outDir) {
+      std::cout << text;
+      continue;
+    }
+    const std::string path = *outDir + "/" + f["name"].get<std::string>();
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << text) || !file.flush()) {
+      std::cerr << "無法寫入檔案：" << path << "\n";
+      return false;
+    }
+    std::cout << path << "\n";
+  }
+  return true;
+}
+
 std::optional<long long> positive(const std::string& name, const std::string& v) {
   try {
     std::size_t used = 0;
@@ -106,7 +150,10 @@ int run(const Args& argsIn) {
   auto iters = takeOption(args, "--iters");
   auto threads = takeOption(args, "--threads");
   std::string format = takeOption(args, "--format").value_or("text");
-  if (!args.empty() || (format != "text" && format != "json" && format != "csv")) return usageError(kUsage);
+  auto person = takeOption(args, "--person");
+  auto outDir = takeOption(args, "--out");
+  const bool known = std::find(kFormats.begin(), kFormats.end(), format) != kFormats.end();
+  if (!args.empty() || !known || ((person || outDir) && format != "ics")) return usageError(kUsage);
   std::optional<Json> D;
   if (dataFile) {
     auto text = readFile(*dataFile);
@@ -185,6 +232,10 @@ int run(const Args& argsIn) {
     std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   } else if (format == "csv") {
     if (!printCsv(*D, last)) return kBadInput;
+  } else if (format == "line-day" || format == "line-person") {
+    if (!printLine(*D, last, format == "line-day" ? "day" : "person")) return kBadInput;
+  } else if (format == "ics") {
+    if (!printIcs(*D, last, person, outDir)) return kBadInput;
   } else {
     printText(*D, last);
   }

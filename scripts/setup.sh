@@ -12,6 +12,7 @@ PACKAGES=(
   chromium fonts-noto-cjk
   xvfb xauth x11-utils xdotool
   libwebkit2gtk-4.1-dev webkit2gtk-driver
+  python3 python3-icalendar
 )
 
 missing=()

@@ -62,6 +62,16 @@ expect_run(ARGS solve --rules ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯�
 file(WRITE ${WORK}/list.json "[1, 2]")
 expect_run(ARGS solve --rules ${WORK}/list.json STATUS 2 STDERR "^規則設定格式不符")
 expect_run(ARGS solve --rules ${WORK}/missing.json STATUS 2 STDERR "^無法讀取檔案")
+# The rota for the staff: LINE texts by day and by person, calendar files (CMake reads CR LF as LF).
+expect_run(ARGS solve --seeds 1 --iters 500 --format line-day STATUS 0
+           STDOUT "^Quorrin 116年1月 班表\n1/1（五）【國定假日】連早 .*\n1/4（一）早 .*\n1/31（日）[^\n]+\n")
+expect_run(ARGS solve --seeds 1 --iters 500 --format line-person STATUS 0
+           STDOUT "^Quorrin 116年1月 班表\nOskel：1/[0-9]+ .*，共 [0-9]+\\.[0-9] 小時\nMiravel：")
+expect_run(ARGS solve --seeds 1 --iters 500 --format ics --person Vessa STATUS 0
+           STDOUT "^BEGIN:VCALENDAR\nVERSION:2.0\n.*X-WR-CALNAME:Quorrin 116年1月 班表 Vessa\n.*BEGIN:VEVENT\nUID:2027010[0-9]-[0-9a-f]+@tolvenry\n.*END:VCALENDAR\n$")
+expect_run(ARGS solve --seeds 1 --iters 500 --format ics --person Nobody STATUS 2 STDERR "^班表裡沒有這位人員：Nobody\n$")
+expect_run(ARGS solve --format line-day --person Vessa STATUS 2 STDERR "^用法：")
+expect_run(ARGS solve --format ics --out ${WORK}/missing-folder STATUS 2 STDERR "^無法寫入檔案：")
 expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
 expect_run(ARGS solve --threads 0 STATUS 2 STDERR "^--threads 需為正整數")
 
