@@ -67,15 +67,18 @@ bench: setup
 	@node bench/host-startup.mjs
 	@node bench/ocr-accuracy.mjs
 
-# The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
-# FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.
+# The libFuzzer targets (clang, with address and undefined-behaviour checks): the chat parser,
+# then the month and rules readers, each run for FUZZ_SECONDS; new inputs they find stay in
+# build/fuzz/<target>-corpus. Not part of `make test`, which replays the fixed corpora instead.
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVENRY_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" > /dev/null
-	@$(MAKE) --no-print-directory -C build/fuzz -j$(JOBS) parse-fuzz
-	@mkdir -p build/fuzz/corpus
-	@build/fuzz/tests/fuzz/parse-fuzz build/fuzz/corpus tests/fuzz/corpus -dict=tests/fuzz/chat.dict \
+	@$(MAKE) --no-print-directory -C build/fuzz -j$(JOBS) parse-fuzz records-fuzz
+	@mkdir -p build/fuzz/parse-corpus build/fuzz/records-corpus
+	@build/fuzz/tests/fuzz/parse-fuzz build/fuzz/parse-corpus tests/fuzz/corpus -dict=tests/fuzz/chat.dict \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+	@build/fuzz/tests/fuzz/records-fuzz build/fuzz/records-corpus tests/fuzz/records-corpus -dict=tests/fuzz/records.dict \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
 
 clean:

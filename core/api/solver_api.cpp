@@ -7,6 +7,7 @@
 #include "month/month.h"
 #include "solver/evaluate.h"
 #include "solver/generation.h"
+#include "solver/limits.h"
 #include "solver/search.h"
 #include "solver/warnings.h"
 
@@ -19,13 +20,20 @@ double steadyMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The month the engine searches, refused when it is far larger than a month.
+Json schedulableMonthArg(const std::string& data) {
+  Json D = checkedMonthArg(data);
+  if (auto why = solver::tooLargeToSchedule(D)) throw UserError(*why);
+  return D;
+}
+
 Json effortJson(const solver::SolveOptions& o) { return {{"seeds", o.seeds}, {"iters", o.iters}}; }
 
 }  // namespace
 
 std::string generate(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    Json D = schedulableMonthArg(data);
     Json rules = parseArg(rulesText);
     return solver::generate(D, rules, solver::searchEffort(rules), steadyMs);
   });
@@ -33,7 +41,7 @@ std::string generate(const std::string& data, const std::string& rulesText) {
 
 std::string solve(const std::string& data, const std::string& rulesText, const std::string& options) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    Json D = schedulableMonthArg(data);
     Json rules = parseArg(rulesText);
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");

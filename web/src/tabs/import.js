@@ -199,6 +199,7 @@ function statusHtml(img) {
   if (img.status === 'pending') return '等待辨識';
   if (img.status === 'running') return '辨識中…';
   if (img.status === 'error') return '辨識失敗：' + esc(img.error);
+  if (img.status === 'refused') return esc(img.error);
   return '辨識完成（可修改下方文字）';
 }
 
@@ -225,7 +226,14 @@ export function impRenderImgs() {
         const cur = IMP.images.find((i) => i.id === img.id);
         if (!cur) return;
         cur.text = ta.value;
-        if (cur.status !== 'done') cur.status = 'done';
+        // The core reads a limited length of text; a longer one stays in the box, unparsed.
+        const limit = engine.chatConstants().MAX_TEXT;
+        if (ta.value.length > limit) {
+          cur.status = 'refused';
+          cur.error = `文字太長，沒有解析：一張截圖的文字最多 ${limit} 字，這段有 ${ta.value.length} 字。請只貼上這張截圖的留言。`;
+        } else if (cur.status !== 'done') {
+          cur.status = 'done';
+        }
         impRenderImgs();
         impReparse();
       });
@@ -233,7 +241,7 @@ export function impRenderImgs() {
     rows.delete(img.id);
     const st = row.querySelector('.st');
     st.innerHTML = statusHtml(img);
-    st.classList.toggle('err', img.status === 'error');
+    st.classList.toggle('err', img.status === 'error' || img.status === 'refused');
     const ta = row.querySelector('textarea');
     if (document.activeElement !== ta && ta.value !== img.text) ta.value = img.text;
     if (prev ? prev.nextSibling !== row : box.firstChild !== row) box.insertBefore(row, prev ? prev.nextSibling : box.firstChild);
