@@ -6,9 +6,7 @@ import { state } from './state.js';
 import { $, esc, toast } from './util.js';
 import { saveDataLocal } from './storage.js';
 import { generate } from './generate.js';
-import { renderAvail } from './tabs/avail.js';
-import { renderStaffPanel } from './tabs/staff.js';
-import { impFollowMonth } from './tabs/import.js';
+import { onChange, changed, MONTH } from './controller.js';
 
 function options(list) {
   return list.map((o) => `<option value="${esc(o.value)}">${esc(o.text)}</option>`).join('');
@@ -43,6 +41,7 @@ export function initYearMonthBar() {
   showCurrentMonth();
   $('hdrYear').addEventListener('change', onPick);
   $('hdrMonth').addEventListener('change', onPick);
+  onChange([MONTH], updateHeaderFromData);
 }
 
 export function updateHeaderFromData() {
@@ -53,8 +52,6 @@ export function updateHeaderFromData() {
   const title = $('schedTitle');
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
   document.title = h.title;
-  // The import's year and month follow the data while it holds no screenshots.
-  impFollowMonth();
 }
 
 export function switchYearMonth(rocYear, month) {
@@ -71,9 +68,7 @@ export function switchYearMonth(rocYear, month) {
   state.selDaySched = null;
   state.selDayAvail = null;
   saveDataLocal();
-  updateHeaderFromData();
-  renderAvail();
-  renderStaffPanel();
+  changed(MONTH);
   generate();
   toast('已切換至 ' + r.monthText + '（自動抓出 ' + r.holidayCount + ' 天見紅日）');
 }

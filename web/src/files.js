@@ -4,12 +4,9 @@ import { engine } from './engine.js';
 import { state } from './state.js';
 import { $, toast } from './util.js';
 import { CFG_FILE, dataFileName, downloadFile, readJson, removeDataLocal, saveDataLocal, saveLocal, writeProblem } from './storage.js';
-import { updateHeaderFromData } from './calendar.js';
+import { changed, MONTH, RULES } from './controller.js';
 import { generate } from './generate.js';
 import { runWithIndicator } from './shell.js';
-import { renderRules, renderCustomRules } from './tabs/rules.js';
-import { renderAvail } from './tabs/avail.js';
-import { renderStaffPanel } from './tabs/staff.js';
 
 function applySettingsFile(o) {
   const r = engine.readSettingsFile(o);
@@ -18,18 +15,9 @@ function applySettingsFile(o) {
     return;
   }
   state.rules = r.rules;
-  renderRules();
-  renderCustomRules();
+  changed(RULES);
   saveLocal();
   runWithIndicator();
-}
-
-// The tabs that show the month, after the month was replaced.
-function redrawTabs() {
-  renderRules();
-  renderCustomRules();
-  renderAvail();
-  renderStaffPanel();
 }
 
 function applyDataFile(o) {
@@ -43,10 +31,9 @@ function applyDataFile(o) {
   const dates = Array.isArray(state.DATA.dates) ? state.DATA.dates : [];
   const first = dates.length ? String(dates[0] ?? '') : '';
   const last = dates.length ? String(dates[dates.length - 1] ?? '') : '';
-  updateHeaderFromData();
+  changed(MONTH);
   const sub = document.querySelector('header .sub');
   if (sub) sub.textContent = first + '–' + last + ' 依匯入資料重排；規則可於「規則設定」增刪';
-  redrawTabs();
   generate();
   alert(saved
     ? '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。'
@@ -57,8 +44,7 @@ function resetData() {
   if (!confirm('還原成內建資料？截圖匯入套用的可排時間會清除（規則設定不受影響）。')) return;
   removeDataLocal();
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
-  updateHeaderFromData();
-  redrawTabs();
+  changed(MONTH);
   generate();
   toast('已還原內建資料');
 }

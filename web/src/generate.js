@@ -1,9 +1,9 @@
 // A generation: the core refreshes the date warnings, searches and labels the rota; the
-// page stores the result as `last`, keeps the warnings in the month and redraws.
+// page stores the result as `last`, keeps the warnings in the month and announces the new rota.
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
-import { renderResult, renderKpis, renderChecks, renderWarnBanner, SCHED_WARN_LEAD } from './tabs/sched.js';
+import { changed, RESULT, WARNINGS } from './controller.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
 
@@ -25,14 +25,12 @@ export function generate() {
   state.DATA.warnDates = r.warnDates;
   if (!r.last) {
     alert(NO_ROTA);
-    renderWarnBanner('schedWarnNote', SCHED_WARN_LEAD);
+    changed(WARNINGS);
     return;
   }
   const ms = Math.round(performance.now() - start);
   state.last = { ...r.last, ms };
-  renderResult();
-  renderKpis();
-  renderChecks();
+  changed(RESULT);
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
   // The page-load benchmark measures up to the first of these marks.
   performance.mark('rota-drawn');

@@ -1,14 +1,18 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
 // a large module synchronously on the main thread), then the steps run in their fixed order.
+// Each tab registers with the controller what it draws after a change; the first drawing
+// below is explicit.
 import { engine, loadEngine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
 import { bind } from './shell.js';
 import { loadLocal, loadDataLocal } from './storage.js';
 import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
-import { renderRules, renderCustomRules } from './tabs/rules.js';
+import { bindFileCard } from './files.js';
 import { refreshWarnDates, generate } from './generate.js';
-import { renderAvail } from './tabs/avail.js';
+import { bindRulesTab, renderRules, renderCustomRules } from './tabs/rules.js';
+import { initSched } from './tabs/sched.js';
+import { initAvail, renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
 import { registerServiceWorker } from './offline.js';
@@ -19,6 +23,10 @@ async function start() {
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
   bind();
+  bindRulesTab();
+  bindFileCard();
+  initSched();
+  initAvail();
   loadLocal();
   loadDataLocal();
   initYearMonthBar();

@@ -1,9 +1,7 @@
-// The frame: tabs, global handlers and the regeneration with the busy indicator.
+// The frame: tabs, the header's buttons and the regeneration with the busy indicator.
 import { $ } from './util.js';
 import { generate } from './generate.js';
 import { exportCsv } from './csv.js';
-import { bindRulesTab } from './tabs/rules.js';
-import { bindFileCard } from './files.js';
 
 export function switchTab(name) {
   document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.tab === name));
@@ -28,6 +26,4 @@ export function bind() {
   $('btnGenTop')?.addEventListener('click', runWithIndicator);
   $('btnCsv')?.addEventListener('click', exportCsv);
   $('btnPrint')?.addEventListener('click', () => window.print());
-  bindRulesTab();
-  bindFileCard();
 }

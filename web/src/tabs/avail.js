@@ -3,7 +3,8 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
-import { renderWarnBanner, renderDayDetail } from './sched.js';
+import { onChange, MONTH } from '../controller.js';
+import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
 
 const WARN_LEAD = '橘底日期為需要處理的日期（人力不足或可排資料有缺漏）：';
 
@@ -40,6 +41,16 @@ function chooseDay(d) {
   if (state.selDayAvail !== null) $('dayDetailAvail')?.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
 }
 
+function closeDayDetail() {
+  state.selDayAvail = null;
+  renderAvail();
+}
+
+// The tab draws itself again whenever the month changes.
+export function initAvail() {
+  onChange([MONTH], renderAvail);
+}
+
 export function renderAvail() {
   const table = $('availTable');
   if (!table) return;
@@ -52,6 +63,6 @@ export function renderAvail() {
   };
   // The banner shows the month's warn map without marking the table again.
   renderWarnBanner('availWarnNote', WARN_LEAD);
-  renderDayDetail('dayDetailAvail', state.selDayAvail, 'avail');
+  renderDayDetail('dayDetailAvail', state.selDayAvail, closeDayDetail);
   $('demandTable').innerHTML = demandTableHtml(v.demandTable);
 }

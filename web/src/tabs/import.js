@@ -9,8 +9,7 @@ import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { generate } from '../generate.js';
 import { readStored, saveDataLocal, writeStored } from '../storage.js';
-import { renderAvail } from './avail.js';
-import * as staffTab from './staff.js';
+import { onChange, changed, MONTH } from '../controller.js';
 
 export const IMP_KEY = 'scheduler_aliases_v1';
 
@@ -418,8 +417,7 @@ export function impApply() {
   const out = engine.importApply(state.DATA, state.rules, rec);
   state.DATA = out.data;
   saveDataLocal();
-  renderAvail();
-  if (typeof staffTab.renderStaffPanel === 'function') staffTab.renderStaffPanel();
+  changed(MONTH);
   generate();
   switchTab('sched');
   toast(out.toast);
@@ -441,6 +439,8 @@ export function impClear() {
 // --- start-up -----------------------------------------------------------------------------
 
 export function initImport() {
+  // The import's year and month follow the data while it holds no screenshots.
+  onChange([MONTH], impFollowMonth);
   const dz = $('dropzone');
   if (!dz) return;
   if (!ocrLoaded() || !parserLoaded()) {

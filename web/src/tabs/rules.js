@@ -6,6 +6,7 @@ import { state } from '../state.js';
 import { $, esc } from '../util.js';
 import { saveLocal } from '../storage.js';
 import { runWithIndicator } from '../shell.js';
+import { onChange, MONTH, RULES } from '../controller.js';
 
 const attr = (name, on) => (on ? ' ' + name : '');
 
@@ -107,8 +108,13 @@ function resetRules() {
   runWithIndicator();
 }
 
-// Attached once at start-up: the tab's buttons and the type chooser's options.
+// Attached once at start-up: the tab's buttons and the type chooser's options. The form is
+// drawn again when the rules are replaced or the month (whose persons and dates it offers) changes.
 export function bindRulesTab() {
+  onChange([MONTH, RULES], () => {
+    renderRules();
+    renderCustomRules();
+  });
   const types = engine.ruleCatalogue(state.DATA).CUSTOM_TYPES;
   $('customType').innerHTML = Object.entries(types)
     .map(([key, t]) => `<option value="${esc(key)}">${esc(t.name)}</option>`).join('');

@@ -3,9 +3,10 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
-import { renderAvail } from './avail.js';
+import { onChange, RESULT, WARNINGS } from '../controller.js';
+import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
 
-export const SCHED_WARN_LEAD =
+const SCHED_WARN_LEAD =
   '以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：';
 
 // The view of the latest drawing, reused by the key figures and the checks that the
@@ -21,10 +22,6 @@ export function renderResult() {
   const v = freshView();
   drawStats(v);
   drawSched(v);
-}
-
-export function renderStats() {
-  drawStats(freshView());
 }
 
 export function renderSched() {
@@ -91,26 +88,13 @@ function drawSched(v) {
       if (state.selDaySched !== null) $('dayDetailSched').scrollIntoView({ behavior: 'smooth', block: 'nearest' });
     };
   }
-  renderWarnBanner('schedWarnNote', SCHED_WARN_LEAD);
-  renderDayDetail('dayDetailSched', state.selDaySched, 'sched', v.detail);
+  renderBanner();
+  renderDayDetail('dayDetailSched', state.selDaySched, closeDayDetail, v.detail);
 }
 
-// The dates that need attention, from the month's warn map. The schedule banner also
-// re-marks the rota table, so that a table left from an earlier generation shows the
-// current warnings.
-export function renderWarnBanner(id, lead) {
-  const el = $(id);
-  if (!el) return;
-  const b = engine.warnBanner(state.DATA);
-  if (!b.lines.length) {
-    el.hidden = true;
-    el.innerHTML = '';
-  } else {
-    el.hidden = false;
-    el.innerHTML = `<b>⚠ ${esc(lead)}</b><br>` +
-      b.lines.map((l) => `<b>${esc(l.date)}</b>：${esc(l.text)}`).join('<br>');
-  }
-  if (id !== 'schedWarnNote') return;
+// Marks the rota table's dates from the month's warn map, so that a table left from an
+// earlier generation shows the current warnings.
+function markWarnDates(b) {
   for (const tr of $('schedTable').querySelectorAll('tbody tr')) {
     if (tr.cells.length < 2) continue;
     const [dateCell, wdCell] = tr.cells;
@@ -124,45 +108,22 @@ export function renderWarnBanner(id, lead) {
   }
 }
 
-// The markup of the details of day index d; `detail` is the core's record when the
-// caller already has it.
-export function dayDetailHtml(d, detail) {
-  const x = detail || engine.dayDetail(state.DATA, state.rules, state.last, d);
-  if (!x) return '';
-  const boxes = x.boxes.map((b) => `<div class="dd-box${b.short ? ' short' : ''}${b.faded ? ' faded' : ''}">
-  <div class="dd-head"><span><b>${esc(b.label)}</b> <span class="note">${esc(b.time)}（${esc(b.hours)}h）</span></span><span class="dd-count">${esc(b.count)}</span></div>
-  <div class="dd-body">${b.who.length ? b.who.map((n) => `<span class="chip">${esc(n)}</span>`).join('') : `<span class="note">${esc(b.empty)}</span>`}</div>
-</div>`).join('');
-  const people = x.people.map((p) => `<div class="dd-box${p.shifts.length ? '' : ' none'}">
-  <div class="dd-head"><span><b>${esc(p.name)}</b> <span class="badge ${p.badge.ok ? 'ok' : 'bad'}">${esc(p.badge.text)}</span></span>${p.assigned ? `<span>已排：<b>${esc(p.assigned)}</b></span>` : ''}</div>
-  <div class="dd-body">${p.shifts.length ? p.shifts.map((s) => `<span class="cell c-${esc(s.code)}">${esc(s.label)}<small>${esc(s.time)}</small></span>`).join('') : '<span class="note">—</span>'}</div>
-</div>`).join('');
-  return `<div class="dd-title"><span>${esc(x.date)}（${esc(x.wd)}）可上班人員與班別</span><button type="button" class="ed-btn">收起</button></div>
-<div class="dd-need">${esc(x.demand)}${x.warn ? ` <span class="dd-warn">⚠ ${esc(x.warn)}</span>` : ''}</div>
-<div class="dd-sec">各班別可排人員</div><div class="dd-grid">${boxes}</div>
-<div class="dd-sec">每個人這天能上的班別</div><div class="dd-grid">${people}</div>`;
+function renderBanner() {
+  markWarnDates(renderWarnBanner('schedWarnNote', SCHED_WARN_LEAD));
 }
 
-// Shows the details of day d in the container, or hides it; `which` ("sched" or "avail")
-// tells the close button which tab to redraw.
-export function renderDayDetail(containerId, d, which, detail) {
-  const el = $(containerId);
-  if (!el) return;
-  const html = d === null || d === undefined ? '' : dayDetailHtml(d, detail);
-  if (!html) {
-    el.hidden = true;
-    el.innerHTML = '';
-    return;
-  }
-  el.hidden = false;
-  el.innerHTML = html;
-  el.querySelector('.ed-btn').addEventListener('click', () => {
-    if (which === 'avail') {
-      state.selDayAvail = null;
-      renderAvail();
-    } else {
-      state.selDaySched = null;
-      renderSched();
-    }
+function closeDayDetail() {
+  state.selDaySched = null;
+  renderSched();
+}
+
+// The tab draws itself after every generation, and its banner after every change of the
+// month's warnings.
+export function initSched() {
+  onChange([RESULT], () => {
+    renderResult();
+    renderKpis();
+    renderChecks();
   });
+  onChange([WARNINGS], renderBanner);
 }

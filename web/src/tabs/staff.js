@@ -6,7 +6,7 @@ import { $, esc, toast } from '../util.js';
 import { saveDataLocal } from '../storage.js';
 import { generate } from '../generate.js';
 import { switchTab } from '../shell.js';
-import { renderAvail } from './avail.js';
+import { onChange, changed, MONTH } from '../controller.js';
 
 // The person shown in the editor; not saved.
 let staffSel = '';
@@ -152,13 +152,14 @@ function applyAndRegenerate(persons, message) {
     return;
   }
   saveDataLocal();
-  renderAvail();
+  changed(MONTH);
   generate();
   switchTab('sched');
   toast(message);
 }
 
 export function initStaffPanel() {
+  onChange([MONTH], renderStaffPanel);
   $('stSplitEnabled').addEventListener('change', (e) => edit({ op: 'splitEnabled', on: e.target.checked }, 'both'));
   $('stSplitName').addEventListener('change', (e) => edit({ op: 'splitName', text: e.target.value }, 'both'));
   $('stSplitDate').addEventListener('change', (e) => edit({ op: 'splitDate', date: e.target.value }, 'both'));
