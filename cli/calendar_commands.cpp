@@ -28,7 +28,7 @@ Register switchMonth({"switch", "switch FILE ROC MON [--rules FILE]  print the d
                           if (!stored) return kBadInput;
                           rules = stored->dump();
                         }
-                        auto out = facadeResult(api::switchYearMonth(D->dump(), args[1], args[2], rules, R"({"nowMs": 0})"));
+                        auto out = facadeResult(api::switchYearMonth(D->dump(), args[1], args[2], rules, R"({"nowMs": 0})", "null"));
                         if (!out) return kBadInput;
                         std::cout << (*out)["data"].dump(2) << "\n";
                         return 0;

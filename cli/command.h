@@ -39,4 +39,11 @@ std::optional<Json> facadeResult(const std::string& text);
 // The value of "--name VALUE" in args (removing both), or nullopt.
 std::optional<std::string> takeOption(Args& args, const std::string& name);
 
+// The month of --data FILE (normalised), or the seed month without one; nullopt (message on
+// stderr) for a file that cannot be read or holds no month.
+std::optional<Json> loadMonth(const std::optional<std::string>& dataFile);
+// The rules of --rules FILE (a rules record, or a settings file holding one) over the
+// defaults, or the default rules without one.
+std::optional<Json> loadRules(const std::optional<std::string>& rulesFile);
+
 }  // namespace tolvenry::cli

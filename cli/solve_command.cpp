@@ -154,42 +154,9 @@ int run(const Args& argsIn) {
   auto outDir = takeOption(args, "--out");
   const bool known = std::find(kFormats.begin(), kFormats.end(), format) != kFormats.end();
   if (!args.empty() || !known || ((person || outDir) && format != "ics")) return usageError(kUsage);
-  std::optional<Json> D;
-  if (dataFile) {
-    auto text = readFile(*dataFile);
-    if (!text) return kBadInput;
-    D = facadeResult(api::normalizeMonth(*text));
-  } else {
-    D = facadeResult(api::seedMonth());
-  }
+  auto D = loadMonth(dataFile);
   if (!D) return kBadInput;
-  std::optional<Json> rules;
-  if (rulesFile) {
-    auto text = readFile(*rulesFile);
-    if (!text) return kBadInput;
-    Json stored;
-    try {
-      stored = api::parseArg(*text);
-    } catch (const api::UserError& e) {
-      std::cerr << e.message << "\n";
-      return kBadInput;
-    }
-    if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
-    if (!stored.is_object()) {
-      std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
-      return kBadInput;
-    }
-    // A settings file is taken whole or refused with every wrong field named, as on the page.
-    auto checked = facadeResult(api::readSettingsFile(Json{{"rules", stored}}.dump()));
-    if (!checked) return kBadInput;
-    if (!js::truthyAt(*checked, "ok")) {
-      std::cerr << js::textAt(*checked, "message") << "\n";
-      return kBadInput;
-    }
-    rules = facadeResult(api::readRules(stored.dump()));
-  } else {
-    rules = facadeResult(api::defaultRules());
-  }
+  auto rules = loadRules(rulesFile);
   if (!rules) return kBadInput;
   auto effort = facadeResult(api::searchEffort(rules->dump()));
   if (!effort) return kBadInput;

@@ -10,7 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libbrotli-dev
   emscripten node-acorn
   chromium fonts-noto-cjk
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool jwm poppler-utils
+  libgtk-3-common
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   python3 python3-icalendar
 )

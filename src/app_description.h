@@ -15,6 +15,8 @@ struct WindowSettings {
   std::string page = "index.html";  // loaded from the embedded files at creation
   int width = 1240, height = 860;   // logical pixels
   int minWidth = 360, minHeight = 600;
+  // The page's background, shown until the page paints its first frame (its loading state).
+  std::string background = "#f4f6fb";
   bool resizable = true;
 };
 

@@ -8,6 +8,8 @@
 #include <pthread.h>
 #include <webkit2/webkit2.h>
 
+#include <clocale>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -130,7 +132,8 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
 
 // ---- downloads (the data file, the settings file, the CSV) ---------------------------------
 
-void onDownloadFailed(WebKitDownload*, GError* error, gpointer data) {
+void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
+  g_object_set_data(G_OBJECT(download), "tolvenry-failed", GINT_TO_POINTER(1));
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
   showError(static_cast<Host*>(data), std::string("無法儲存檔案：") + error->message);
 }
@@ -182,9 +185,31 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   return TRUE;  // decided later, in onSaveResponse
 }
 
+// A saved file is named to the user by the page's own notice; the page listens for the
+// "tolvenry-saved" event, whose detail holds the file's path.
+void tellPageSaved(Host* host, const std::string& path) {
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&args, "{sv}", "path", g_variant_new_string(path.c_str()));
+  const char* body = "window.dispatchEvent(new CustomEvent('tolvenry-saved', { detail: { path } }));";
+  webkit_web_view_call_async_javascript_function(host->view, body, -1, g_variant_builder_end(&args), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+void onDownloadFinished(WebKitDownload* download, gpointer data) {
+  // "finished" also follows a failure or a cancel, which leave no file.
+  if (g_object_get_data(G_OBJECT(download), "tolvenry-failed")) return;
+  const char* dest = webkit_download_get_destination(download);
+  if (!dest) return;
+  gchar* path = g_filename_from_uri(dest, nullptr, nullptr);
+  tellPageSaved(static_cast<Host*>(data), path ? path : dest);
+  g_free(path);
+}
+
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), data);
   g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), data);
+  g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), data);
 }
 
 // ---- navigation -----------------------------------------------------------------------------
@@ -207,6 +232,34 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
   return TRUE;
 }
 
+// ---- printing -------------------------------------------------------------------------------
+
+// The rota is laid out for A4 landscape; the dialog opens on that paper.
+void setUpPrint(WebKitPrintOperation* op) {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_page_setup_set_paper_size_and_default_margins(setup, a4);
+  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
+  webkit_print_operation_set_page_setup(op, setup);
+  gtk_paper_size_free(a4);
+  g_object_unref(setup);
+}
+
+// window.print() from the page; the default handler then runs the dialog.
+gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
+  setUpPrint(op);
+  return FALSE;
+}
+
+// ---- the window's title ---------------------------------------------------------------------
+
+// The window carries the page's title; the host's own title only until the page has one.
+void onTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const char* title = webkit_web_view_get_title(view);
+  gtk_window_set_title(host->window, title && *title ? title : host->app->window.title.c_str());
+}
+
 // The browser's own keys that WebKitGTK leaves to its embedder: reload and print.
 gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* host = static_cast<Host*>(data);
@@ -218,6 +271,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   }
   if (ctrl && key == GDK_KEY_p) {
     WebKitPrintOperation* op = webkit_print_operation_new(host->view);
+    setUpPrint(op);
     webkit_print_operation_run_dialog(op, host->window);
     g_object_unref(op);
     return TRUE;
@@ -287,6 +341,8 @@ void createWindow(Host* host) {
   host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host->context,
                                             "is-controlled-by-automation", host->options.automation ? TRUE : FALSE,
                                             nullptr));
+  GdkRGBA background;
+  if (gdk_rgba_parse(&background, w.background.c_str())) webkit_web_view_set_background_color(host->view, &background);
   host->window = GTK_WINDOW(gtk_application_window_new(host->gtkApp));
   gtk_window_set_title(host->window, w.title.c_str());
   gtk_window_set_role(host->window, w.label.c_str());
@@ -304,6 +360,8 @@ void createWindow(Host* host) {
   g_signal_connect(host->view, "script-dialog", G_CALLBACK(onScriptDialog), host);
   g_signal_connect(host->view, "decide-policy", G_CALLBACK(onDecidePolicy), host);
   g_signal_connect(host->view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), host);
+  g_signal_connect(host->view, "notify::title", G_CALLBACK(onTitleChanged), host);
+  g_signal_connect(host->view, "print", G_CALLBACK(onPrint), host);
   g_signal_connect(host->window, "key-press-event", G_CALLBACK(onKeyPress), host);
 
   webkit_web_view_load_uri(host->view, host->app->pageUrl(w.page).c_str());
@@ -320,11 +378,22 @@ void onActivate(GtkApplication*, gpointer data) {
   createWindow(host);
 }
 
+// The window's own texts (the save and print dialogs) are GTK's and follow gettext's
+// language list: the product speaks Traditional Chinese whatever the system's locale.
+// gettext ignores that list under the plain "C" locale, so messages then use its UTF-8 twin.
+void useProductLanguage() {
+  g_setenv("LANGUAGE", "zh_TW:zh_HK:zh_Hant", TRUE);
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+}
+
 }  // namespace
 
 void runApplication(const AppDescription& app, const HostOptions& options) {
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error("cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)");
+  useProductLanguage();  // after GTK has taken the system's locale
   g_set_prgname(app.packageId.c_str());
   g_set_application_name(app.productName.c_str());
   Host host;

@@ -44,4 +44,5 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/chat.h"
 #include "api/views.h"
 #include "api/import.h"
+#include "api/law.h"
 #include "api/publish.h"

@@ -1,10 +1,13 @@
 #include "api/calendar.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "api/guard.h"
 #include "calendar/calendar.h"
+#include "law/month.h"
+#include "solver/model.h"
 #include "month/month.h"
 
 namespace tolvenry::api {
@@ -51,11 +54,14 @@ std::string headerView(const std::string& data) {
     v["shopLabel"] = shop.empty() ? "" : "\u00B7 " + shop;
     v["title"] = "Tolvenry \u00B7 " + shop + " " + js::textAt(D, "month");
     const Json& dates = js::arrayAt(D, "dates");
+    const std::string range =
+        dates.empty() ? "" : "（" + js::textOf(dates.front()) + "\u2013" + js::textOf(dates.back()) + "）";
     if (dates.empty())
       v["schedTitle"] = nullptr;
     else
-      v["schedTitle"] = std::to_string(ym.month) + "月班表（" + js::textOf(dates.front()) + "\u2013" +
-                        js::textOf(dates.back()) + "）";
+      v["schedTitle"] = std::to_string(ym.month) + "月班表" + range;
+    // The heading of a printed rota: the shop and the month, on the wall without the header.
+    v["printTitle"] = (shop.empty() ? "" : shop + " ") + js::textAt(D, "month") + "班表" + range;
     return v;
   });
 }
@@ -92,14 +98,31 @@ std::string monthSwitchPrompt(const std::string& data, const std::string& roc, c
 }
 
 std::string switchYearMonth(const std::string& data, const std::string& roc, const std::string& mon,
-                            const std::string& rules, const std::string& clock) {
+                            const std::string& rulesText, const std::string& clock, const std::string& rota) {
   return guarded([&] {
     Json D = monthArg(data);
     const long long y = integerArg(roc, "年份不正確"), m = integerArg(mon, "月份不正確");
+    const Json rules = parseArg(rulesText);
+    const Json assign = parseArg(rota);
+    // The end of this month's rota carries over into the month that follows it.
+    std::optional<std::vector<law::Carry>> carry;
+    const auto cur = calendar::parseRocYearMonth(js::at(D, "month"));
+    const bool next = cur.month == 12 ? (y == cur.roc + 1 && m == 1) : (y == cur.roc && m == cur.month + 1);
+    if (next && !assign.is_null() && month::hasRequiredKeys(D)) {
+      Json old = D;
+      month::normalizeData(old);
+      carry = law::checkRota(old, rules, assignArg(assign, solver::buildModel(old, rules).slots.size())).report.next;
+    }
     try {
-      calendar::switchYearMonth(D, y, m, parseArg(rules), nowOf(clock));
+      calendar::switchYearMonth(D, y, m, rules, nowOf(clock));
     } catch (const std::invalid_argument&) {
       throw UserError("無法切換至民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月");
+    }
+    // Carry-over describes the days before one month only: another month starts without it.
+    if (carry) {
+      law::writeCarry(D, month::personNames(D), *carry);
+    } else if (!assign.is_null()) {
+      for (const char* k : {"preStreak", "preLate", "preLaw"}) D[k] = Json::object();
     }
     Json out = Json::object();
     out["monthText"] = D["month"];

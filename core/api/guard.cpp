@@ -26,4 +26,15 @@ Json checkedMonthArg(std::string_view text) {
   return month::normalizeData(D);
 }
 
+std::vector<int> assignArg(const Json& a, std::size_t slots) {
+  if (!a.is_array()) throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）");
+  std::vector<int> assign;
+  for (const auto& v : a) {
+    std::int64_t i;
+    assign.push_back(js::asIndex(v, i) && i >= 0 && i < (1 << 30) ? static_cast<int>(i) : -1);
+  }
+  assign.resize(slots, -1);
+  return assign;
+}
+
 }  // namespace tolvenry::api

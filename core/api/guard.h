@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "js/js.h"
 
@@ -31,6 +32,10 @@ Json parseArg(std::string_view text);
 Json monthArg(std::string_view text);
 // A month record as the engine reads it: the required keys checked, then normalised.
 Json checkedMonthArg(std::string_view text);
+
+// A rota argument: a list holding, per slot, a person index or -1 (anything else reads as -1).
+// The list is fitted to `slots` entries.
+std::vector<int> assignArg(const Json& a, std::size_t slots);
 
 // Runs f (returning Json) and serialises its result, turning every exception into an error record.
 template <class F>

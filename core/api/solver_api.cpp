@@ -58,16 +58,9 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
   return guarded([&] {
     Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
-    Json a = parseArg(assignText);
-    if (!a.is_array()) throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）");
-    std::vector<int> assign;
-    for (const auto& v : a) {
-      std::int64_t i;
-      assign.push_back(js::asIndex(v, i) && i >= 0 && i < (1 << 30) ? static_cast<int>(i) : -1);
-    }
     const auto M = solver::buildModel(D, rules);
+    const auto assign = assignArg(parseArg(assignText), M.slots.size());
     solver::ScoredAssignment s{assign, solver::evalAssign(assign, M, true)};
-    s.assign.resize(M.slots.size(), -1);
     return solver::scoredJson(s, M.DAYS);
   });
 }

@@ -78,19 +78,21 @@ std::size_t trailingNoiseStart(U32View s) {
 U32 stripTrailingNoise(U32View s) { return trim(s.substr(0, trailingNoiseStart(s))); }
 
 U32 stripParens(U32View s) {
+  // A ")" closes the nearest "(" still open before it, so a nested remark such as
+  // "(3點(牙醫))" goes as a whole; the stack holds where each open "(" sits in the output.
   U32 a;
   a.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == U'(') {
-      std::size_t k = i + 1;
-      while (k < s.size() && s[k] != U'(' && s[k] != U')') ++k;
-      if (k < s.size() && s[k] == U')') {
-        a.push_back(U' ');
-        i = k + 1;
-        continue;
-      }
+  std::vector<std::size_t> open;
+  for (char32_t c : s) {
+    if (c == U'(') {
+      open.push_back(a.size());
+    } else if (c == U')' && !open.empty()) {
+      a.resize(open.back());
+      open.pop_back();
+      a.push_back(U' ');
+      continue;
     }
-    a.push_back(s[i++]);
+    a.push_back(c);
   }
   // The unclosed "(" must reach the end of the text without crossing a line break.
   std::size_t from = 0;
@@ -99,9 +101,9 @@ U32 stripParens(U32View s) {
       from = k + 1;
       break;
     }
-  std::size_t open = a.find(U'(', from);
-  if (open != U32::npos) {
-    a.resize(open);
+  std::size_t cut = a.find(U'(', from);
+  if (cut != U32::npos) {
+    a.resize(cut);
     a.push_back(U' ');
   }
   return a;

@@ -20,8 +20,8 @@ U32 stripTrailingNoise(U32View s);
 // Length of s once the trailing noise is removed (before trimming).
 std::size_t trailingNoiseStart(U32View s);
 
-// Replaces each closed "(...)" group (no parenthesis inside) by a space, then an unclosed
-// "(" with everything after it (up to the end of the text) by a space.
+// Replaces each closed "(...)" group, nested groups included, by one space, then a "(" left
+// left unclosed on the last line, with everything after it, by a space.
 U32 stripParens(U32View s);
 
 // Position of the "(" that opens an unclosed remark at the end (the first "(" after the last

@@ -101,7 +101,7 @@ Check hoursBalance(const Outcome& o) {
     lo = *std::min_element(o.totals.begin(), o.totals.end());
     hi = *std::max_element(o.totals.begin(), o.totals.end());
   }
-  return {true, "時數平衡", "總時數 " + fixed1(lo) + "–" + fixed1(hi) + " h，極差 " + fixed1(hi - lo) + " h"};
+  return {true, "時數平衡", "總時數 " + fixed1(lo) + "–" + fixed1(hi) + " h，極差 " + fixed1(hi - lo) + " h", true};
 }
 
 Check customRules(const Json& rules, const Outcome& o) {

@@ -14,6 +14,8 @@ struct Check {
   bool ok;
   std::string title;
   std::string detail;
+  // A figure shown for information: nothing is checked, so it neither passes nor fails.
+  bool info = false;
 };
 
 // Eight checks, or six when "Vessa" is not on the outcome's roster.

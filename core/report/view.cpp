@@ -37,16 +37,15 @@ Json kpis(const Json& D, const Outcome& o) {
   const int n = static_cast<int>(js::arrayAt(D, "dates").size());
   std::string hint = o.hard == 0 ? "硬性規則通過" : "請檢查檢核清單";
   if (o.unfilled > 0) hint += "，" + std::to_string(o.unfilled) + " 班沒排滿";
-  const bool clean = o.hard == 0 && o.unfilled == 0;
   return Json::array({
       {{"label", "全員總時數"}, {"value", fixed1(sum)}, {"unit", " h"},
        {"hint", month::dateAt(D, 0) + "–" + month::dateAt(D, n - 1) + " 合計"}, {"tone", ""}},
       {{"label", "最高 / 最低"}, {"value", fixed1(hi) + " / " + fixed1(lo)}, {"unit", ""},
        {"hint", "時數極差 " + fixed1(hi - lo) + " h"}, {"tone", ""}},
       {{"label", "規則違反"}, {"value", std::to_string(o.hard)}, {"unit", ""}, {"hint", hint},
-       {"tone", clean ? "ok" : "bad"}},
+       {"tone", o.hard == 0 ? "ok" : "bad"}},
       {{"label", "求解耗時"}, {"value", js::numberToString(o.ms)}, {"unit", " ms"},
-       {"hint", "每次重新生成都會微調"}, {"tone", ""}},
+       {"hint", "資料與規則不變時，每次生成的班表都相同"}, {"tone", ""}},
   });
 }
 
@@ -134,7 +133,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
     view["labels"] = labels;
     view["stats"] = stats(o, labels);
     Json checks = Json::array();
-    for (const auto& c : ruleChecks(D, rules, o)) checks.push_back({{"ok", c.ok}, {"title", c.title}, {"detail", c.detail}});
+    for (const auto& c : ruleChecks(D, rules, o)) checks.push_back({{"ok", c.ok}, {"info", c.info}, {"title", c.title}, {"detail", c.detail}});
     view["checks"] = checks;
   }
   view["detail"] = chosen >= 0 && chosen < n ? dayDetail(D, rules, last, static_cast<int>(chosen), cell) : Json();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "law/carry.h"
 #include "month/month.h"
 #include "rules/rules.h"
 
@@ -308,9 +309,15 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
   M.rules.noLateEarly = js::truthyAt(rules, "noLateEarly");
   M.rules.vessaEarlyCap = js::numberAt(rules, "vessaEarlyCap");
   M.rules.balance = js::truthyAt(rules, "balance");
+  // The hours already worked stay 0: each month balances its own hours.
   M.pre.assign(n, 0.0);
   M.preStreak.assign(n, 0);
   M.preLate.assign(n, 0);
+  const auto carry = law::readCarry(D);
+  for (int p = 0; p < n && p < static_cast<int>(carry.persons.size()); ++p) {
+    M.preStreak[p] = carry.persons[p].streak;
+    M.preLate[p] = carry.persons[p].late;
+  }
   return M;
 }
 

@@ -83,7 +83,8 @@ struct SolverModel {
   int vessaIdx = -1;
   int lastStart = 0;
   std::vector<std::uint8_t> availLastWeek;
-  // Carry-over from before day 0: always zero, kept so the walks read as they are meant.
+  // Carry-over from before day 0: the streak and the late shift of the previous month's last
+  // day as the month record holds them (law/carry.h); the hours already worked stay 0.
   std::vector<double> pre;
   std::vector<int> preStreak;
   std::vector<std::uint8_t> preLate;

@@ -227,17 +227,36 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
     for (const char* c : {"E", "M", "L", "S"}) l[c] = month::shiftLabel(c, day, D);
     return l;
   };
-  auto table = [&](const char* sec, std::string title, int sample) {
+  // A weekday's boxes are named from a day of that weekday within the table's period (a
+  // regular day where there is one): Saturday's support-late shift is not Monday's.
+  auto rowLabels = [&](int from, int to, int sample) {
+    Json rows = Json::object();
+    for (auto w : WD_ORDER) {
+      int pick = -1;
+      for (int d = from; d < to; ++d) {
+        if (month::weekdayAt(D, d) != w) continue;
+        if (pick < 0) pick = d;
+        if (!month::isHolidayDay(d, D)) {
+          pick = d;
+          break;
+        }
+      }
+      rows[std::string(w)] = labelsOn(pick < 0 ? sample : pick);
+    }
+    return rows;
+  };
+  auto table = [&](const char* sec, std::string title, int sample, int from, int to) {
     sample = std::max(0, std::min(sample, n - 1));
-    return Json{{"secKey", sec}, {"title", std::move(title)}, {"sampleDay", sample}, {"labels", labelsOn(sample)}};
+    return Json{{"secKey", sec}, {"title", std::move(title)}, {"sampleDay", sample}, {"labels", labelsOn(sample)},
+                {"rowLabels", rowLabels(from, to, sample)}};
   };
   Json tables = Json::array();
   if (s > 0) {
     const std::string P = month::dateAt(D, s - 1);
-    tables.push_back(table("before", P + "（含）前", s > 1 ? s - 2 : 0));
-    tables.push_back(table("after", P + "（不含）後（" + name + "）", s));
+    tables.push_back(table("before", P + "（含）前", s > 1 ? s - 2 : 0, 0, s));
+    tables.push_back(table("after", P + "（不含）後（" + name + "）", s, s, n));
   } else {
-    tables.push_back(table("before", "每週一～日（整月）", 0));
+    tables.push_back(table("before", "每週一～日（整月）", 0, 0, n));
   }
   ed["tables"] = tables;
 

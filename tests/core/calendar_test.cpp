@@ -215,10 +215,10 @@ TEST(MonthSwitch, FacadeRefusesImpossibleMonths) {
   namespace api = tolvenry::api;
   const std::string data = api::seedMonth();
   for (auto [y, m] : {std::pair{"116", "13"}, {"116", "0"}, {"-5000", "1"}, {"116.5", "1"}, {"\"x\"", "2"}}) {
-    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})"));
+    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})", "null"));
     EXPECT_TRUE(r.contains("error")) << y << " " << m;
   }
-  Json ok = Json::parse(api::switchYearMonth(data, "116", "2", "{}", R"({"nowMs": 1})"));
+  Json ok = Json::parse(api::switchYearMonth(data, "116", "2", "{}", R"({"nowMs": 1})", "null"));
   EXPECT_EQ(ok["monthText"], "116年2月");
   EXPECT_EQ(ok["holidayCount"], 8);
   EXPECT_EQ(ok["data"]["dates"].size(), 28u);
@@ -231,11 +231,13 @@ TEST(Header, ViewsOfTheMonth) {
   EXPECT_EQ(h["shopLabel"], "\u00B7 Quorrin");
   EXPECT_EQ(h["title"], "Tolvenry \u00B7 Quorrin 116年1月");
   EXPECT_EQ(h["schedTitle"], "1月班表（1/1\u20131/31）");
+  EXPECT_EQ(h["printTitle"], "Quorrin 116年1月班表（1/1\u20131/31）");
   EXPECT_EQ(h["roc"], 116);
   Json bare = Json::parse(api::headerView(R"({"shop": "", "month": "??", "dates": []})"));
   EXPECT_EQ(bare["shopLabel"], "");
   EXPECT_EQ(bare["title"], "Tolvenry \u00B7  ??");
   EXPECT_TRUE(bare["schedTitle"].is_null());
+  EXPECT_EQ(bare["printTitle"], "??班表");
   EXPECT_EQ(bare["month"], 1);
 
   Json o = Json::parse(api::yearMonthOptions(data));

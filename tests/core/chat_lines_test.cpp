@@ -50,12 +50,24 @@ TEST(ChatLines, TrailingIconNoise) {
 }
 
 TEST(ChatLines, ParenthesisedRemarks) {
-  EXPECT_EQ(parens("1/12(只能支援)、13"), "1/12 、13");
-  EXPECT_EQ(parens("1/12(只能支"), "1/12 ");
-  EXPECT_EQ(parens("a((b))c"), "a ");  // the inner group, then the unclosed outer "("
-  EXPECT_EQ(parens("(a)(b"), "  ");
-  // An unclosed "(" reaches only to the end of its line.
-  EXPECT_EQ(parens("a(b\nc"), "a(b\nc");
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"1/12(只能支援)、13", "1/12 、13"},
+      {"1/12(只能支", "1/12 "},
+      {"(a)(b", "  "},
+      // A nested remark goes whole, and what follows it stays.
+      {"1/10(3點(牙醫))、1/11", "1/10 、1/11"},
+      {"a((b))c", "a c"},
+      {"a(b(c)d(e)f)g", "a g"},
+      // Only a "(" left unclosed once the groups are gone is cut.
+      {"1(2(3)4", "1 "},
+      {"1)2(3)", "1)2 "},
+      // An unclosed "(" reaches only to the end of its line.
+      {"a(b\nc", "a(b\nc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parens(c.in), c.out) << c.in;
 }
 
 TEST(ChatDates, RangesPairsAndDayNumbers) {

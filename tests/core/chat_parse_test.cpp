@@ -141,6 +141,23 @@ TEST(ChatParse, NamesTimestampsAndMessageBoundaries) {
   EXPECT_TRUE(parse("留言 4\n李佳穎\n4天前的 19:26", kJan).empty());
 }
 
+TEST(ChatParse, RestAndBlackLinesDropTheirRemarks) {
+  struct Case {
+    const char* line;
+    V rest, black;
+  } cases[] = {
+      {"休1/10(3點(牙醫))、1/11", {"1/10", "1/11"}, {}},
+      {"休假：1/1、1/2、12、13、1/2", {"1/1", "1/2", "1/12", "1/13"}, {}},
+      {"休息:5(下午(看醫生)有事", {"1/5"}, {}},
+      {"黑休日:9(晚上(可能))、10", {}, {"1/9", "1/10"}},
+  };
+  for (const auto& c : cases) {
+    Json b = one(std::string("A\n") + c.line);
+    EXPECT_EQ(keys(b["rest"]), c.rest) << c.line;
+    EXPECT_EQ(keys(b["black"]), c.black) << c.line;
+  }
+}
+
 TEST(ChatParse, ContinuationLines) {
   // Bare dates after a rest, black or special line extend it.
   Json b = one("A\n休:1/1、1/2、1/8、1/9、1/15、\n1/16、1/22\n嘿咻:3\n4、5G2\n🎈:1/12\n1/13");

@@ -75,6 +75,21 @@ expect_run(ARGS solve --format ics --out ${WORK}/missing-folder STATUS 2 STDERR 
 expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
 expect_run(ARGS solve --threads 0 STATUS 2 STDERR "^--threads 需為正整數")
 
+# check: the labour-law check of a given rota (the `assign` of solve's JSON) or of the generated one.
+file(WRITE ${WORK}/week.json "{\"persons\": [\"A\"], \"dates\": [\"2/1\",\"2/2\",\"2/3\",\"2/4\",\"2/5\",\"2/6\",\"2/7\",\"2/8\"],
+  \"wd\": [\"一\",\"二\",\"三\",\"四\",\"五\",\"六\",\"日\",\"一\"],
+  \"shifts\": {\"E\": {\"label\": \"早\", \"time\": \"08:00-22:00\", \"hours\": 12.5}},
+  \"elig\": {\"E\": {\"A\": [0,1,2,3,4,5,6,7]}}, \"demand\": {\"0\":[\"E\"],\"1\":[\"E\"],\"2\":[\"E\"],\"3\":[\"E\"],\"4\":[\"E\"],\"5\":[\"E\"],\"6\":[\"E\"],\"7\":[\"E\"]}}")
+file(WRITE ${WORK}/week-assign.json "{\"assign\": [0,0,0,0,0,0,0,0]}")
+expect_run(ARGS check --data ${WORK}/week.json --assign ${WORK}/week-assign.json STATUS 0
+           STDOUT "✗ 例假與休息日（勞基法第 36 條第 1 項）\n    A 2/1–2/7 休息 0 天.*✗ 連續上班 ≤ 6 天（勞基法第 36 條）\n    A 2/1–2/8 連續上班 8 天（勞基法第 36 條：最多 6 天）\n✗ 輪班間隔 ≥ 11 小時（勞基法第 34 條）\n    A 2/1→2/2 班距 10 小時.*✗ 每日工時 ≤ 12 小時.*A 2/8 一日工作 12.5 小時.*✗ 每月加班 ≤ 46 小時")
+expect_run(ARGS check --data ${WORK}/week.json --assign ${WORK}/week-assign.json --format json STATUS 0
+           STDOUT "^\\[{\"rule\":\"consecutive\",\"article\":\"第 36 條\",\"person\":\"A\",\"from\":\"2/1\",\"to\":\"2/8\",\"value\":8,\"limit\":6,")
+file(WRITE ${WORK}/no-assign.json "{\"x\": 1}")
+expect_run(ARGS check --assign ${WORK}/no-assign.json STATUS 2 STDERR "^排班結果格式不符")
+expect_run(ARGS check --format csv STATUS 2 STDERR "^用法：tolvenry-cli check")
+expect_run(ARGS check STATUS 0 STDOUT "^勞基法檢查（標準工時，依 [0-9-]+ 版條文）\n✓ 例假與休息日")
+
 # Every wrong argument exits 2 with the command's usage line (each case: the arguments joined
 # by "|", since a CMake list cannot hold lists).
 foreach(wrong

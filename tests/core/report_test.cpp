@@ -93,6 +93,8 @@ TEST(RuleChecks, SeedRosterHasEightChecksWithTheirTexts) {
   EXPECT_EQ(c[4].detail, "1/26、1/27、1/28、1/29 皆為休");
   EXPECT_EQ(c[5].detail, "99 個班次全數排滿");
   EXPECT_EQ(c[6].detail, "總時數 0.0–35.0 h，極差 35.0 h");
+  // The hours balance is a figure to read, not a rule: it alone is information.
+  for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].info, i == 6) << c[i].title;
   EXPECT_TRUE(c[7].ok);
   EXPECT_EQ(c[7].detail, "2 條自訂規則全數通過");
 }
@@ -177,6 +179,14 @@ TEST(ScheduleView, CleanRotaAndNoResultYet) {
   const Json v = report::scheduleView(D, rules, lastFor(D, {"E"}, {7}), nullptr, none);
   EXPECT_EQ(v["kpis"][2]["tone"], "ok");
   EXPECT_EQ(v["kpis"][2]["hint"], "硬性規則通過");
+  // No broken hard rule reads as good even while some slot is unfilled; the search is
+  // deterministic, so the time's hint promises no variation.
+  const Json short1 = report::scheduleView(D, rules, lastFor(D, {"E"}, {7}, Json::array(), 0, 1), nullptr, none);
+  EXPECT_EQ(short1["kpis"][2]["value"], "0");
+  EXPECT_EQ(short1["kpis"][2]["tone"], "ok");
+  EXPECT_EQ(short1["kpis"][2]["hint"], "硬性規則通過，1 班沒排滿");
+  EXPECT_EQ(short1["kpis"][3]["hint"], "資料與規則不變時，每次生成的班表都相同");
+  EXPECT_EQ(short1["checks"][6]["info"], true);
   EXPECT_TRUE(v["detail"].is_null());
   const Json empty = report::scheduleView(D, rules, nullptr, 40, none);
   EXPECT_FALSE(empty.contains("kpis"));

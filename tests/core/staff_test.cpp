@@ -224,6 +224,12 @@ TEST(StaffEditor, SeedMonthView) {
   EXPECT_EQ(t[0]["labels"], J(R"({"E": "早", "M": "支援早", "L": "晚", "S": "支援六"})"));
   EXPECT_EQ(t[1]["title"], "1/10（不含）後（寒假班）");
   EXPECT_EQ(t[1]["labels"], J(R"({"E": "寒早", "M": "支援早", "L": "寒晚", "S": "寒支援"})"));
+  // Each weekday row is named from its own weekday: the support-late box is 支援六 only on
+  // Saturdays, and a holiday (Friday 1/1) gives way to a regular day of that weekday.
+  const Json regular = J(R"({"E": "早", "M": "支援早", "L": "晚", "S": "支援晚"})");
+  for (const char* wd : {"一", "二", "三", "四", "五", "日"}) EXPECT_EQ(t[0]["rowLabels"][wd], regular) << wd;
+  EXPECT_EQ(t[0]["rowLabels"]["六"], t[0]["labels"]);
+  for (const char* wd : {"一", "六"}) EXPECT_EQ(t[1]["rowLabels"][wd], t[1]["labels"]) << wd;
   EXPECT_EQ(v["editor"]["restNote"], "已選 0 天：無");
   EXPECT_EQ(v["days"][0], J(R"({"date": "1/1", "wd": "五", "holiday": true})"));
 

@@ -191,6 +191,29 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
   await page.locator('#cellEditor .ed-chk', { hasText: '晚' }).first().locator('input').check();
   assert.deepEqual(await cell('1/4'), { text: '早·晚·支援早', cls: 'ig-ok', note: '手動調整' });
 
+  // The editor opens beside its cell and inside the window, also for a cell low in the grid
+  // and on a phone; the close button puts it away and keeps the edits.
+  const placement = () => page.evaluate(() => {
+    const rect = (el) => { const r = el.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
+    return { box: rect(document.getElementById('cellEditor')), cell: rect(document.querySelector('#impGrid .ig-sel')), w: innerWidth, h: innerHeight };
+  });
+  for (const [width, date] of [[1280, '1/31'], [1280, '1/2'], [390, '1/30']]) {
+    await page.setViewportSize({ width, height: 720 });
+    await click(date);
+    const { box, cell: at, w, h } = await placement();
+    const where = `${width} px, ${date}: ${JSON.stringify({ box, at })}`;
+    assert.ok(box.top >= 0 && box.bottom <= h && box.left >= 0 && box.right <= w, where);
+    const gap = box.top >= at.bottom ? box.top - at.bottom : at.top - box.bottom;
+    assert.ok(gap >= 0 && gap <= 8, where);
+  }
+  await page.setViewportSize({ width: 1240, height: 860 });
+  await page.click('#cellEditor [data-close]');
+  assert.equal(await page.isVisible('#cellEditor'), false);
+  // Without a selection the row says once how to open the editor.
+  assert.equal((await page.textContent('.imp-edit-row')).trim(), '點格子可修改當天的可排班別。');
+  assert.equal(await page.locator('#impGrid .ig-sel').count(), 0);
+  assert.deepEqual(await cell('1/4'), { text: '早·晚·支援早', cls: 'ig-ok', note: '手動調整' });
+
   // Two imported persons, one of them away all month, against the seed's demand: many
   // shortages. The first keeps the alias just taught.
   await typeText(page, 0, ONE_COMMENT + '\n4天前的 19:26\n阿明\n休：1-15、16-30、31');

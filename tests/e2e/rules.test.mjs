@@ -212,11 +212,15 @@ test('edits only save; the generate button, the reset and a settings file regene
   await page.click('#btnGen');
   await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, first);
   const strict = await rota(page);
+  // The rota is on another tab: a notice says the rules were applied.
+  await page.waitForSelector('#toast.show');
+  assert.equal(await page.textContent('#toast'), '已套用規則並重新生成');
   // The same rules give the same rota; the reset goes back to the first one at once.
   const settings = await download(page, '#btnSaveCfg');
   await page.click('#btnReset');
   await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, strict);
   assert.equal(await rota(page), first);
+  await page.waitForFunction(() => document.getElementById('toast').textContent === '已回復預設規則並重新生成');
   await chooseFile(page, '#btnLoadCfg', { name: 's.json', content: settings.text }, { dialog: false });
   await page.waitForFunction((old) => document.getElementById('schedTable').innerHTML !== old, first);
   assert.equal(await rota(page), strict);

@@ -68,7 +68,19 @@ for (const [how, url] of ways) {
     assert.match(await page.textContent('#kpis .kpi:nth-child(1) .hint'), /^1\/1–1\/31 合計$/);
     assert.match(await page.textContent('#kpis .kpi:nth-child(1) .val'), /^\d+\.\d h$/);
     assert.equal(await page.locator('#checks li').count(), 8);
-    assert.equal(await page.locator('#checks li.ok, #checks li.bad').count(), 8);
+    // The hours balance checks nothing: it is shown as information, without a pass mark.
+    assert.equal(await page.locator('#checks li.ok, #checks li.bad').count(), 7);
+    assert.deepEqual(await page.locator('#checks li.info .t').allTextContents(), ['時數平衡']);
+    assert.equal(await page.textContent('#checks li.info .ico'), 'i');
+    // Every mark the rota uses for a day without a shift is explained in the legend, and the
+    // legend needs no colour-emoji font (the tip's bulb is drawn).
+    const marks = await page.$$eval('#schedTable td:not(.date):not(.wd) > span:not(.cell)', (xs) => [...new Set(xs.map((x) => x.className))]);
+    const explained = await page.$$eval('.legend b', (xs) => xs.map((x) => x.className));
+    assert.ok(marks.includes('c-Rb'), marks.join());
+    for (const m of marks) assert.ok(explained.includes(m), m);
+    assert.doesNotMatch(await page.textContent('.legend'), /[\u{1F000}-\u{1FFFF}]/u);
+    const bulb = await page.locator('.legend .tip-ico').boundingBox();
+    assert.ok(bulb && bulb.width > 0 && bulb.height > 0);
     assert.match(await page.textContent('#genTime'), /^（求解 \d+ ms）$/);
     const ms = (await page.textContent('#genTime')).match(/\d+/)[0];
     assert.equal(await page.textContent('#kpis .kpi:nth-child(4) .val'), ms + ' ms');

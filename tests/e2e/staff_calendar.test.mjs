@@ -122,9 +122,12 @@ test('the staff tab on the seed month', async () => {
     assert.equal(await text(page, '.staff-pill.active'), 'Oskel');
     assert.deepEqual(await page.$$eval('.wk-title', (ts) => ts.map((t) => t.textContent)),
       ['1/10（含）前', '1/10（不含）後（寒假班）']);
-    const labels = (n) => page.$$eval(`.wk-box:nth-child(${n}) tbody tr:first-child label`, (ls) => ls.map((l) => l.textContent));
-    assert.deepEqual(await labels(1), ['早', '支援早', '晚', '支援六']);
-    assert.deepEqual(await labels(2), ['寒早', '支援早', '寒晚', '寒支援']);
+    // Each weekday row names its boxes from its own weekday.
+    const labels = (n, wd) => page.$$eval(`.wk-box:nth-child(${n}) tbody tr:has(input[data-wd="${wd}"]) label`,
+      (ls) => ls.map((l) => l.textContent));
+    assert.deepEqual(await labels(1, '一'), ['早', '支援早', '晚', '支援晚']);
+    assert.deepEqual(await labels(1, '六'), ['早', '支援早', '晚', '支援六']);
+    assert.deepEqual(await labels(2, '一'), ['寒早', '支援早', '寒晚', '寒支援']);
     assert.deepEqual(await page.$$eval('.wk-box:nth-child(1) thead th', (t) => t.map((x) => x.textContent)),
       ['週', '早（複選）', '晚（複選）', '快選']);
     assert.deepEqual(await weekRow(page, 1, '二'), { E: true, M: true, L: false, S: false });

@@ -6,7 +6,10 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
-import { hostBinary, until, startXvfb, freshHome, x11, startDriver } from './lib/desktop.mjs';
+import { root, hostBinary, outDir, until, startXvfb, freshHome, x11, startDriver } from './lib/desktop.mjs';
+
+const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
+const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
 
 let xvfb, driver, session, downloads, env;
 before(async () => {
@@ -50,25 +53,26 @@ const press = (id, key) => {
   x11(xvfb.display, 'xdotool', ['key', key]);
 };
 
+// The window itself carries the page's title, so "Tolvenry" names the dialogs alone.
+const dialogOfPage = (what) => until(() => windows().length === 2 && windows().find((w) => w.title === 'Tolvenry'), what);
+
 test('alert and confirm are modal dialogs titled "Tolvenry"; confirm reports the answer', async () => {
   await session.run('setTimeout(() => { alert("已匯出 CSV"); window.__alerted = true; }, 0)');
-  let dialog = await until(() => windows().filter((w) => w.title === 'Tolvenry').length === 2 &&
-    windows().filter((w) => w.title === 'Tolvenry').at(-1), 'the alert');
+  let dialog = await dialogOfPage('the alert');
   // (No WebDriver call while a dialog is open: the driver refuses them, as the page is waiting.)
   press(dialog.id, 'Return');
   await until(() => session.run('return window.__alerted === true'), 'the page to go on after the alert');
 
   for (const [key, answer] of [['Return', true], ['Escape', false]]) {
     await session.run('window.__answer = undefined; setTimeout(() => { window.__answer = confirm("切換月份？"); }, 0)');
-    dialog = await until(() => windows().filter((w) => w.title === 'Tolvenry').length === 2 &&
-      windows().filter((w) => w.title === 'Tolvenry').at(-1), 'the confirmation');
+    dialog = await dialogOfPage('the confirmation');
     press(dialog.id, key);
     assert.equal(await until(() => session.run('return window.__answer === undefined ? null : String(window.__answer)'),
       'the answer'), String(answer));
   }
 });
 
-test('a download from an object URL is saved where the save dialog points, under its Chinese name', async () => {
+test('a download from an object URL is saved where the save dialog points, under its Chinese name, and the page says where', async () => {
   const name = '排班資料_116年1月.json';
   const text = JSON.stringify({ persons: ['Vessa', '阿明'] });
   await session.run(`const a = document.createElement('a');
@@ -76,12 +80,15 @@ test('a download from an object URL is saved where the save dialog points, under
     a.download = arguments[0];
     document.body.appendChild(a); a.click(); a.remove();`, [name, text]);
   const dialog = await dialogTitled('儲存檔案');
+  await until(() => { x11(xvfb.display, xshot, [dialog.id, join(outDir, 'save-dialog.png')]); return true; }, 'a picture of the dialog');
   press(dialog.id, 'Return');  // the suggested name in the downloads folder
   const saved = join(downloads, name);
   await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, 'the saved file');
+  assert.equal(await until(() => session.run(`const t = document.getElementById('toast');
+    return t && t.classList.contains('show') && t.textContent`), 'the notice'), '已儲存檔案：' + saved);
 });
 
-test('the print button opens the print dialog', async () => {
+test('the print button opens the print dialog, in Chinese under the C locale', async () => {
   // WebKit keeps window.print() from a page under WebDriver's control, so the button is found
   // under WebDriver and then clicked in a plain run of the program, as a user starts it.
   const box = await session.run(`const r = document.getElementById('btnPrint').getBoundingClientRect();
@@ -94,13 +101,16 @@ test('the print button opens the print dialog', async () => {
 
   const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [main] = await until(() => windows().length === 1 && windows(), 'the window', slow);
+    const [main] = await until(() => windows().length === 1 && windows()[0].title === PAGE_TITLE && windows(), 'the window', slow);
     // Clicked until start-up has bound the button and the dialog shows.
     const dialog = await until(() => {
       x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
       return windows().find((w) => w.id !== main.id);
     }, 'the print dialog', slow);
-    assert.notEqual(dialog.title, 'Tolvenry');
+    // GTK's own title for it, in the product's language although LANG is C.UTF-8.
+    assert.equal(dialog.title, '列印');
+    await new Promise((ok) => setTimeout(ok, 500));  // its first frame drawn
+    x11(xvfb.display, xshot, [dialog.id, join(outDir, 'print-dialog.png')]);
     press(dialog.id, 'Escape');
     await until(() => windows().length === 1, 'the print dialog to close', slow);
   } finally {

@@ -2,7 +2,7 @@
 // size, minimum size), what the page inside it shows, and what survives a restart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
@@ -14,6 +14,10 @@ const webDir = join(root, 'build', 'web');
 const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const SERVED = ['index.html', 'manifest.json', 'sw', 'icons/icon-192.png', 'icons/icon-512.png',
   'ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine', 'ocr/ocr-parser'];
+
+// The window carries the page's title; "Tolvenry" alone is the host's own, before the page sets one.
+const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
+const ANY_TITLE = 'Tolvenry( · .*)?';
 
 let xvfb, driver, env;
 before(async () => {
@@ -37,17 +41,17 @@ async function running() {
   return session;
 }
 async function stopRunning({ closedByPage = false } = {}) {
-  if (closedByPage) await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the page to close the window');
+  if (closedByPage) await until(() => findWindow(xvfb.display, ANY_TITLE).length === 0, 'the page to close the window');
   await session?.close().catch(() => {});  // the session may have ended with the window
   session = undefined;
-  await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the window to close');
+  await until(() => findWindow(xvfb.display, ANY_TITLE).length === 0, 'the window to close');
 }
 
-test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month with its rota', async () => {
+test('the window opens at 1240 × 860 titled as its page and shows the seed month with its rota', async () => {
   const s = await running();
-  const windows = findWindow(xvfb.display, 'Tolvenry');
-  assert.equal(windows.length, 1);
-  assert.deepEqual(geometry(xvfb.display, windows[0]), { width: 1240, height: 860, title: 'Tolvenry' });
+  const windows = await until(() => findWindow(xvfb.display, PAGE_TITLE).length === 1 && findWindow(xvfb.display, PAGE_TITLE),
+    'the window with the page\'s title');
+  assert.deepEqual(geometry(xvfb.display, windows[0]), { width: 1240, height: 860, title: PAGE_TITLE });
 
   const page = await s.run(`return {
     url: location.href, title: document.title, shop: document.getElementById('hdrShop').textContent,
@@ -73,13 +77,23 @@ test('the window opens titled "Tolvenry" at 1240 × 860 and shows the seed month
   assert.deepEqual([head.readUInt32BE(16), head.readUInt32BE(20)], [1240, 860]);
 });
 
+test('the window\'s title follows the page\'s title, and is the product\'s own while the page has none', async () => {
+  const s = await running();
+  const [id] = findWindow(xvfb.display, PAGE_TITLE);
+  const titled = (t) => until(() => geometry(xvfb.display, id).title === t, `the title "${t}"`);
+  for (const [set, shown] of [['Tolvenry · 好食光 116年2月', 'Tolvenry · 好食光 116年2月'], ['', 'Tolvenry'], [PAGE_TITLE, PAGE_TITLE]]) {
+    await s.run('document.title = arguments[0]', [set]);
+    await titled(shown);
+  }
+});
+
 test('the window cannot be made smaller than 360 × 600, and can be made larger', async () => {
   await running();
-  const [id] = findWindow(xvfb.display, 'Tolvenry');
+  const [id] = findWindow(xvfb.display, PAGE_TITLE);
   assert.match(x11(xvfb.display, 'xprop', ['-id', id, 'WM_NORMAL_HINTS']), /minimum size: 360 by 600/);
   x11(xvfb.display, 'xdotool', ['windowsize', id, '200', '150']);
   await until(() => geometry(xvfb.display, id).width === 360, 'the window to settle at its minimum');
-  assert.deepEqual(geometry(xvfb.display, id), { width: 360, height: 600, title: 'Tolvenry' });
+  assert.deepEqual(geometry(xvfb.display, id), { width: 360, height: 600, title: PAGE_TITLE });
   x11(xvfb.display, 'xdotool', ['windowsize', id, '1500', '1000']);
   await until(() => geometry(xvfb.display, id).width === 1500, 'the window to grow');
   assert.equal(geometry(xvfb.display, id).height, 1000);
@@ -137,4 +151,22 @@ test('without a display the program stops with the run failure and status 101', 
   const r = spawnSync(hostBinary, [], { env: bare, encoding: 'utf8', timeout: 20000 });
   assert.equal(r.status, 101);
   assert.match(r.stderr, /^error while running Tolvenry: \S/m);
+});
+
+test('a window manager shows the window under the page\'s title', async () => {
+  // The plain program under a real window manager, which draws the title bar from the
+  // window's UTF-8 name; a picture of the screen shows it.
+  const wm = spawn('jwm', [], { env, stdio: 'ignore' });
+  const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
+  try {
+    const [id] = await until(() => findWindow(xvfb.display, PAGE_TITLE).length === 1 && findWindow(xvfb.display, PAGE_TITLE),
+      'the managed window with the page\'s title', 90000);
+    assert.equal(x11(xvfb.display, 'xprop', ['-id', id, '_NET_WM_NAME']).trim(), `_NET_WM_NAME(UTF8_STRING) = "${PAGE_TITLE}"`);
+    await new Promise((ok) => setTimeout(ok, 1500));  // the frame and the page drawn
+    const rootId = /Window id: (0x[0-9a-f]+)/.exec(x11(xvfb.display, 'xwininfo', ['-root']))[1];
+    x11(xvfb.display, xshot, [rootId, join(outDir, 'window-title.png')]);
+  } finally {
+    plain.kill();
+    wm.kill();
+  }
 });

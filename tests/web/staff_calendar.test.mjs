@@ -10,14 +10,14 @@ const clock = { nowMs: 1700000000000 };
 test('a month switch through the bridge returns the new month and leaves the old one alone', () => {
   const D = engine.seedMonth();
   const before = JSON.stringify(D);
-  const r = engine.switchYearMonth(D, 116, 2, engine.defaultRules(), clock);
+  const r = engine.switchYearMonth(D, 116, 2, engine.defaultRules(), clock, null);
   assert.equal(JSON.stringify(D), before);
   assert.equal(r.monthText, '116年2月');
   assert.equal(r.holidayCount, 8);
   assert.equal(r.data.dates.length, 28);
   assert.equal(r.data.wd[0], '一');
   assert.equal(r.data.splitDate, '2/11');
-  assert.throws(() => engine.switchYearMonth(D, 116, 13, engine.defaultRules(), clock), EngineError);
+  assert.throws(() => engine.switchYearMonth(D, 116, 13, engine.defaultRules(), clock, null), EngineError);
   assert.deepEqual(engine.twHolidaysFor(2028, 2), ['2/28']);
   assert.deepEqual(engine.parseRocYearMonth('120年10月'), { roc: 120, west: 2031, month: 10 });
 });

@@ -51,13 +51,17 @@ export function updateHeaderFromData() {
   $('hdrMonth').value = String(h.month);
   const title = $('schedTitle');
   if (title && h.schedTitle !== null) title.textContent = h.schedTitle;
+  const printed = $('printTitle');
+  if (printed) printed.textContent = h.printTitle;
   document.title = h.title;
 }
 
 export function switchYearMonth(rocYear, month) {
   let r;
   try {
-    r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() });
+    // The latest rota's end carries over into the following month.
+    const rota = state.last ? state.last.best.assign : null;
+    r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() }, rota);
   } catch (e) {
     // The old month stays as it was.
     showCurrentMonth();

@@ -12,6 +12,7 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
+// True when a rota was drawn.
 export function generate() {
   const start = performance.now();
   let r;
@@ -20,13 +21,13 @@ export function generate() {
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
-    return;
+    return false;
   }
   state.DATA.warnDates = r.warnDates;
   if (!r.last) {
     alert(NO_ROTA);
     changed(WARNINGS);
-    return;
+    return false;
   }
   const ms = Math.round(performance.now() - start);
   state.last = { ...r.last, ms };
@@ -34,4 +35,5 @@ export function generate() {
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
   // The page-load benchmark measures up to the first of these marks.
   performance.mark('rota-drawn');
+  return true;
 }

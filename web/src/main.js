@@ -44,6 +44,7 @@ async function start() {
 
 start().catch((e) => {
   console.error(e);
+  $('startLoading')?.classList.add('failed');
   const box = $('startError');
   if (box) {
     box.hidden = false;

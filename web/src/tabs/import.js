@@ -350,7 +350,7 @@ export function impRenderGrid() {
   const grid = $('impGrid');
   if (!v.cols.length) {
     grid.innerHTML = '<tr><td class="empty">請先在上方把留言「對應人員」並勾選「採用這則」。</td></tr>';
-    $('cellEditor').innerHTML = '';
+    impRenderEditor(null);
     $('impApplyNote').textContent = '';
     $('impApplyNote').className = '';
     $('impNotImported').textContent = '';
@@ -373,6 +373,7 @@ export function impRenderGrid() {
   }));
   $('impNotImported').textContent = v.notImported;
   impRenderEditor(v.editor);
+  followCell();
   impRenderApplyNote(v.applyNote);
 }
 
@@ -382,22 +383,61 @@ function impEdit(action, shifts) {
   impRenderGrid();
 }
 
+// The editor of the selected cell opens beside that cell (below it, or above it when the
+// window has no room below), within the card and the window; the note above the grid says
+// how to open it.
 export function impRenderEditor(ed = impView().editor) {
   const box = $('cellEditor');
   if (!ed) {
-    box.innerHTML = '<span class="note">（點格子可修改）</span>';
+    box.innerHTML = '';
+    box.hidden = true;
     return;
   }
+  box.hidden = false;
   box.innerHTML =
     `<b>${esc(ed.date)}（${esc(ed.wd)}）${esc(ed.person)}</b>` +
     `<button class="ed-btn${ed.type === 'rest' ? ' on' : ''}" data-act="rest">休</button>` +
     `<button class="ed-btn${ed.type === 'x' ? ' on' : ''}" data-act="x">X</button>` +
     ed.codes.map((c) => `<label class="ed-chk"><input type="checkbox" value="${esc(c.code)}"${c.on ? ' checked' : ''}>${esc(c.label)}</label>`).join('') +
-    '<button class="btn-light" data-act="reset">重設</button>';
+    '<button class="btn-light" data-act="reset">重設</button>' +
+    '<button class="ed-close" data-close aria-label="收起">×</button>';
   box.querySelectorAll('[data-act]').forEach((b) => b.addEventListener('click', () => impEdit(b.dataset.act)));
+  box.querySelector('[data-close]').addEventListener('click', () => {
+    IMP.sel = null;
+    impRenderGrid();
+  });
   box.querySelectorAll('.ed-chk input').forEach((cb) => cb.addEventListener('change', () => {
     impEdit('shifts', [...box.querySelectorAll('.ed-chk input')].filter((x) => x.checked).map((x) => x.value));
   }));
+  placeEditor();
+}
+
+function placeEditor() {
+  const box = $('cellEditor');
+  const cell = $('impGrid').querySelector('.ig-sel');
+  if (!cell || box.hidden) return;
+  const card = $('impPreviewCard').getBoundingClientRect();
+  const at = cell.getBoundingClientRect();
+  const gap = 4;
+  box.style.left = '0px';
+  box.style.top = '0px';
+  const { width, height } = box.getBoundingClientRect();
+  const below = at.bottom + gap + height <= window.innerHeight || at.top - gap - height < 0;
+  const top = below ? at.bottom + gap : at.top - gap - height;
+  const left = Math.max(8, Math.min(at.left - card.left, card.width - width - 8));
+  box.style.top = `${top - card.top}px`;
+  box.style.left = `${left}px`;
+  box.scrollIntoView({ block: 'nearest' });
+}
+
+// The grid scrolls sideways inside its box, and the window may change size: the open
+// editor follows its cell.
+let editorFollows = false;
+function followCell() {
+  if (editorFollows) return;
+  editorFollows = true;
+  $('impGrid').parentElement.addEventListener('scroll', placeEditor, { passive: true });
+  window.addEventListener('resize', placeEditor);
 }
 
 export function impRenderApplyNote(note = impView().applyNote) {

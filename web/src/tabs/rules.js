@@ -105,7 +105,7 @@ function resetRules() {
   renderRules();
   renderCustomRules();
   saveLocal();
-  runWithIndicator();
+  runWithIndicator('已回復預設規則並重新生成');
 }
 
 // Attached once at start-up: the tab's buttons and the type chooser's options. The form is
@@ -118,7 +118,7 @@ export function bindRulesTab() {
   const types = engine.ruleCatalogue(state.DATA).CUSTOM_TYPES;
   $('customType').innerHTML = Object.entries(types)
     .map(([key, t]) => `<option value="${esc(key)}">${esc(t.name)}</option>`).join('');
-  $('btnGen').addEventListener('click', runWithIndicator);
+  $('btnGen').addEventListener('click', () => runWithIndicator('已套用規則並重新生成'));
   $('btnReset').addEventListener('click', resetRules);
   $('btnAddCustom').addEventListener('click', addCustom);
 }

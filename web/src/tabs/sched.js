@@ -39,8 +39,11 @@ export function renderKpis() {
 
 export function renderChecks() {
   const v = view || freshView();
-  $('checks').innerHTML = (v.checks || []).map((c) => `<li class="${c.ok ? 'ok' : 'bad'}">` +
-    `<span class="ico">${c.ok ? '✓' : '✗'}</span><span class="t">${esc(c.title)}</span>` +
+  // A check marked as information is a figure to read: it neither passes nor fails.
+  const mark = (c) => (c.info ? 'info' : c.ok ? 'ok' : 'bad');
+  const ICON = { ok: '✓', bad: '✗', info: 'i' };
+  $('checks').innerHTML = (v.checks || []).map((c) => `<li class="${mark(c)}">` +
+    `<span class="ico">${ICON[mark(c)]}</span><span class="t">${esc(c.title)}</span>` +
     `<span class="d">${esc(c.detail)}</span></li>`).join('');
 }
 
@@ -79,6 +82,8 @@ function drawSched(v) {
         `<td class="wd${marks}">${esc(r.wd)}</td>${cells}</tr>`;
     });
     table.innerHTML = `<thead>${head}</thead><tbody>${rows.join('')}</tbody>`;
+    // The printed rota sizes its type by the number of columns, to fit one page's width.
+    table.style.setProperty('--persons', String(v.persons.length));
     table.onclick = (ev) => {
       const td = ev.target.closest('td.date');
       if (!td || !table.contains(td)) return;

@@ -45,10 +45,13 @@ export function renderStaffTop(v = freshView()) {
   $('stHolidayGrid').innerHTML = v.days.map((d, i) => dayButton(i, d, d.holiday, 'on-hol', '')).join('');
 }
 
-export function renderStaffWeekTable(secKey, title, wkObj, sampleDay, labels = view.editor.tables.find((t) => t.secKey === secKey)?.labels) {
+// `table` is the core's record of the table: its labels per weekday row (a Saturday's shifts
+// may be named differently from a Monday's), and the sample day's labels as a fallback.
+export function renderStaffWeekTable(secKey, title, wkObj, sampleDay, table = view.editor.tables.find((t) => t.secKey === secKey)) {
   const sec = esc(secKey);
   const box = (wd, code) => {
     const on = Array.isArray(wkObj?.[wd]) && wkObj[wd].includes(code);
+    const labels = table?.rowLabels?.[wd] || table?.labels;
     return `<label><input type="checkbox" data-sec="${sec}" data-wd="${esc(wd)}" data-code="${code}"${on ? ' checked' : ''}>` +
       `${esc(labels?.[code] ?? code)}</label>`;
   };
@@ -89,7 +92,7 @@ export function renderStaffEditor(v = freshView()) {
     `<div class="note">${esc(ed.blackNote)}</div>${dayGrid(v.days, r.black, 'on-black', 'data-black')}</div>` +
     `<div class="staff-sec" id="stWeekSec"><div class="staff-sec-h">每週一～日可上班別（早／晚複選）</div>` +
     `<div class="note">未勾選任何班別＝當天 X 不可排</div><div class="wk-wrap">` +
-    ed.tables.map((t) => renderStaffWeekTable(t.secKey, t.title, r[t.secKey], t.sampleDay, t.labels)).join('') + '</div></div>' +
+    ed.tables.map((t) => renderStaffWeekTable(t.secKey, t.title, r[t.secKey], t.sampleDay, t)).join('') + '</div></div>' +
     `<div class="staff-sec" id="stSpecSec"><div class="staff-sec-h">特殊日期指定（例如：哪幾天只上支援早／只能支援／特定班別）` +
     `<span class="st-right"><button type="button" id="btnAddSpec" class="btn-light">＋ 新增特殊日期</button></span></div>` +
     (specials.length

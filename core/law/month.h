@@ -1,0 +1,33 @@
+// A month record and a rota (the evaluation's person-by-day grid) read as the law check's
+// LawMonth: each worked day's credited hours as the evaluation counts them (Oskel's 10-16 shift
+// included) and its times from the day's own shift table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "law/check.h"
+#include "solver/model.h"
+
+namespace tolvenry::law {
+
+LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vector<std::int8_t>& grid,
+                    const std::vector<Carry>& carry);
+
+// The weekday number (0 Sunday .. 6 Saturday) of a weekday character, -1 for anything else.
+int weekdayNumber(std::string_view wd);
+
+}  // namespace tolvenry::law
+
+namespace tolvenry::law {
+
+// The law check of a rota (a slot assignment of the month's model) under the rules' settings.
+struct RotaCheck {
+  LawReport report;
+  LawSettings settings;
+  CarryRead carry;
+};
+RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign);
+
+}  // namespace tolvenry::law
