@@ -7,7 +7,7 @@ export NODE_PATH := /usr/share/nodejs
 NATIVE := build/native
 WASM := build/wasm
 
-.PHONY: all setup native wasm web test test-core test-web test-e2e test-host run serve install bench fuzz clean
+.PHONY: all setup native wasm web test test-core test-cli test-web test-e2e test-host run serve install bench fuzz clean
 
 all: native
 
@@ -29,10 +29,14 @@ web: wasm
 
 test: setup
 	@$(MAKE) --no-print-directory native
-	@$(MAKE) --no-print-directory test-core test-web test-e2e test-host
+	@$(MAKE) --no-print-directory test-core test-cli test-web test-e2e test-host
 
 test-core:
 	@cd $(NATIVE) && ctest --output-on-failure -j$(JOBS)
+
+# The local server under more connections than descriptors and slow clients.
+test-cli:
+	@node --test tests/cli/
 
 test-web:
 	@node --test tests/web/

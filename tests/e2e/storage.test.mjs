@@ -86,6 +86,7 @@ test('stored records that cannot be read are kept aside under a backup key, and 
     ['scheduler_data_v2', JSON.stringify(noDemand), '本機儲存的本月資料無法讀取，已原封不動另存為「scheduler_data_v2_backup」，目前顯示內建資料。'],
     ['scheduler_cfg', '[1, 2', '本機儲存的規則設定無法讀取，已原封不動另存為「scheduler_cfg_backup」，目前使用預設規則。'],
     ['scheduler_cfg', '7', '本機儲存的規則設定無法讀取，已原封不動另存為「scheduler_cfg_backup」，目前使用預設規則。'],
+    ['scheduler_aliases_v1', '{"Ann": "Oskel"', '本機儲存的名字對照（截圖匯入）無法讀取，已原封不動另存為「scheduler_aliases_v1_backup」，目前從空白的對照開始。'],
   ];
   for (const [key, text, message] of cases) {
     // An older backup is never overwritten: the second one takes the next name.

@@ -6,7 +6,7 @@ import { engine, loadEngine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
 import { bind } from './shell.js';
-import { loadLocal, loadDataLocal } from './storage.js';
+import { checkStoredAliases, loadLocal, loadDataLocal } from './storage.js';
 import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
 import { bindFileCard } from './files.js';
 import { refreshWarnDates, generate } from './generate.js';
@@ -29,6 +29,7 @@ async function start() {
   initAvail();
   loadLocal();
   loadDataLocal();
+  checkStoredAliases();
   initYearMonthBar();
   updateHeaderFromData();
   renderRules();

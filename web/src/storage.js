@@ -11,6 +11,7 @@ import { $ } from './util.js';
 
 export const CFG_KEY = 'scheduler_cfg';
 export const DATA_KEY = 'scheduler_data_v2';
+export const ALIAS_KEY = 'scheduler_aliases_v1';
 export const CFG_FILE = '排班規則設定.json';
 
 export const STORAGE_FULL = '儲存空間已滿，變更沒有保存：本機先前儲存的資料維持原樣。請先用「匯出本月資料範本」與「下載規則設定」留下檔案，再清出瀏覽器的儲存空間。';
@@ -164,6 +165,18 @@ export function loadDataLocal() {
     keepAside(DATA_KEY, text, '本月資料', '顯示內建資料');
     return false;
   }
+}
+
+// The learned chat names are read where they are used (the import); a stored table that is
+// not a JSON object is moved aside at start-up like the other records.
+export function checkStoredAliases() {
+  const text = readStored(ALIAS_KEY);
+  if (text === null) return;
+  let o;
+  try {
+    o = JSON.parse(text);
+  } catch { /* kept aside below */ }
+  if (o === null || typeof o !== 'object' || Array.isArray(o)) keepAside(ALIAS_KEY, text, '名字對照（截圖匯入）', '從空白的對照開始');
 }
 
 export function removeDataLocal() {

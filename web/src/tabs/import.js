@@ -8,10 +8,10 @@ import { state } from '../state.js';
 import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { generate } from '../generate.js';
-import { readStored, saveDataLocal, writeStored } from '../storage.js';
+import { ALIAS_KEY, readStored, saveDataLocal, writeStored } from '../storage.js';
 import { onChange, changed, MONTH } from '../controller.js';
 
-export const IMP_KEY = 'scheduler_aliases_v1';
+export const IMP_KEY = ALIAS_KEY;
 
 export const IMP_STATUS_TEXT = {
   'loading tesseract core': '載入辨識核心',
