@@ -49,8 +49,10 @@ async function stopRunning({ closedByPage = false } = {}) {
 
 test('the window opens at 1240 × 860 titled as its page and shows the seed month with its rota', async () => {
   const s = await running();
-  const windows = await until(() => findWindow(xvfb.display, PAGE_TITLE).length === 1 && findWindow(xvfb.display, PAGE_TITLE),
-    'the window with the page\'s title');
+  const windows = await until(() => {
+    const w = findWindow(xvfb.display, PAGE_TITLE);
+    return w.length === 1 && w;
+  }, 'the window with the page\'s title');
   assert.deepEqual(geometry(xvfb.display, windows[0]), { width: 1240, height: 860, title: PAGE_TITLE });
 
   const page = await s.run(`return {
@@ -182,8 +184,10 @@ test('a window manager shows the window under the page\'s title', async () => {
   const wm = spawn('jwm', [], { env, stdio: 'ignore' });
   const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [id] = await until(() => findWindow(xvfb.display, PAGE_TITLE).length === 1 && findWindow(xvfb.display, PAGE_TITLE),
-      'the managed window with the page\'s title', 90000);
+    const [id] = await until(() => {
+      const w = findWindow(xvfb.display, PAGE_TITLE);
+      return w.length === 1 && w;
+    }, 'the managed window with the page\'s title', 90000);
     assert.equal(x11(xvfb.display, 'xprop', ['-id', id, '_NET_WM_NAME']).trim(), `_NET_WM_NAME(UTF8_STRING) = "${PAGE_TITLE}"`);
     await new Promise((ok) => setTimeout(ok, 1500));  // the frame and the page drawn
     const rootId = /Window id: (0x[0-9a-f]+)/.exec(x11(xvfb.display, 'xwininfo', ['-root']))[1];
