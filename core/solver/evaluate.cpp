@@ -1,6 +1,7 @@
 #include "solver/evaluate.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -145,10 +146,13 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
     if (r.p >= 0 && r.p < n_) per[r.p].push_back(it);
   }
   needWeeks_.assign(n_, 0);
+  softFloor_.assign(n_, 0.0);
   itemStart_.push_back(0);
   for (int p = 0; p < n_; ++p) {
     for (const auto& it : per[p]) {
       items_.push_back(it);
+      // Every soft term is at least 0 but the weighted counts, which reach at most DAYS.
+      if ((it.kind == kPrefer || it.kind == kLong || it.kind == kSame) && it.w < 0) softFloor_[p] += it.w * DAYS_;
       if (it.kind == kWeekShift || it.kind == kWeekTotal) needWeeks_[p] = 1;
     }
     if (p == M.vessaIdx) needWeeks_[p] = 1;
@@ -162,7 +166,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
   if (words_) {
     walk_ = &Evaluator::personTermsWords;
 #ifdef TOLVENRY_POPCNT_CLONE
-    if (__builtin_cpu_supports("popcnt")) walk_ = &Evaluator::personTermsWordsPopcnt;
+    if (__builtin_cpu_supports("popcnt")) wordsWalk_ = &Evaluator::wordsTermsPopcnt;
 #endif
   }
   hours_.assign(static_cast<std::size_t>(n_) * DAYS_ * 4, 0.0);
@@ -188,6 +192,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
   liveTotal_.assign(n_, 0.0);
   assign_.assign(S_, -1);
   grid_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
+  holder_.assign(static_cast<std::size_t>(n_) * DAYS_, kNoSlot);
   terms_.assign(n_, {});
   dirty_.assign(n_, 0);
   fresh_.assign(n_, 0);
@@ -196,10 +201,11 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
 // Both walks below add the same integers and the same floating-point terms in the same order,
 // so they give identical numbers; the word walk is the fast one.
 
+// The word walk reads person p's code words b and running total `live` (used when the hours
+// add up exactly), so that a move can be priced on copies before it is made.
 template <bool kPopcnt>
-[[gnu::always_inline]] inline Evaluator::Terms Evaluator::wordsBody(int p) const {
+[[gnu::always_inline]] inline Evaluator::Terms Evaluator::wordsBody(int p, const std::uint64_t* b, double live) const {
   const SolverModel& M = M_;
-  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
   const std::uint64_t work = b[kE] | b[kL] | b[kM] | b[kS];
   const std::uint64_t afterLate = (b[kL] | b[kS]) << 1;
   int hardI = bitCount<kPopcnt>(runsOf(work, consecOver_));
@@ -211,11 +217,11 @@ template <bool kPopcnt>
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;
   if (exactHours_) {
-    total = liveTotal_[p];
+    total = live;
   } else {
     for (std::uint64_t m = work; m; m &= m - 1) {
       const int d = __builtin_ctzll(m);
-      total += hours[d * 4 + wordCell(p, d)];
+      total += hours[d * 4 + codeIn(b, d)];
     }
   }
   t.total = total;
@@ -284,16 +290,25 @@ template <bool kPopcnt>
   return t;
 }
 
-Evaluator::Terms Evaluator::personTermsWords(int p) const { return wordsBody<kNativePopcnt>(p); }
+Evaluator::Terms Evaluator::wordsTerms(int p, const std::uint64_t* b, double live) const {
+  return wordsBody<kNativePopcnt>(p, b, live);
+}
 
 // The same walk compiled for processors with the bit-count instruction, chosen at run time.
 #ifdef TOLVENRY_POPCNT_CLONE
-__attribute__((target("popcnt"))) Evaluator::Terms Evaluator::personTermsWordsPopcnt(int p) const {
-  return wordsBody<true>(p);
+__attribute__((target("popcnt"))) Evaluator::Terms Evaluator::wordsTermsPopcnt(int p, const std::uint64_t* b,
+                                                                             double live) const {
+  return wordsBody<true>(p, b, live);
 }
 #else
-Evaluator::Terms Evaluator::personTermsWordsPopcnt(int p) const { return wordsBody<kNativePopcnt>(p); }
+Evaluator::Terms Evaluator::wordsTermsPopcnt(int p, const std::uint64_t* b, double live) const {
+  return wordsBody<kNativePopcnt>(p, b, live);
+}
 #endif
+
+Evaluator::Terms Evaluator::personTermsWords(int p) const {
+  return (this->*wordsWalk_)(p, bits_.data() + static_cast<std::size_t>(p) * 4, liveTotal_[p]);
+}
 
 Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   const SolverModel& M = M_;
@@ -456,10 +471,7 @@ double Evaluator::combine(double& hardOut) {
 
 // The code person p works on day d as the words hold it, or -1.
 [[gnu::always_inline]] inline int Evaluator::wordCell(int p, int d) const {
-  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
-  for (int c = 0; c < 4; ++c)
-    if (b[c] >> d & 1) return c;
-  return -1;
+  return codeIn(bits_.data() + static_cast<std::size_t>(p) * 4, d);
 }
 
 // Writes the code person p works on day d (the last of that day's slots p holds). With words
@@ -481,16 +493,69 @@ void Evaluator::clearTrial() {
   saved_.clear();
   log_.clear();
   cellLog_.clear();
+  holderLog_.clear();
+}
+
+int Evaluator::scanHolder(int p, int d, int except) const {
+  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
+    if (const int o = daySlot_[i]; o != except && assign_[o] == p) return o;
+  return -1;
+}
+
+// The code p works on day d: that of the last of the day's slots p holds, or -1.
+int Evaluator::codeOn(int p, int d) const {
+  const int h = holder_[static_cast<std::size_t>(p) * DAYS_ + d];
+  if (h >= 0) return slotCode_[h];
+  if (h == kNoSlot) return -1;
+  int code = -1;
+  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
+    if (const int o = daySlot_[i]; assign_[o] == p) code = slotCode_[o];
+  return code;
+}
+
+// The table entry of p on day d after p gave up slot `from` and took slot `to` (either -1),
+// with the assignment already changed.
+void Evaluator::moveHolder(int p, int d, int from, int to) {
+  int& h = holder_[static_cast<std::size_t>(p) * DAYS_ + d];
+  int now;
+  if (h == from && from >= 0)
+    now = to >= 0 ? to : kNoSlot;
+  else if (h == kNoSlot && from < 0)
+    now = to;
+  else {  // two slots on one day, before or after: count them
+    now = kNoSlot;
+    for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
+      if (assign_[daySlot_[i]] == p) now = now == kNoSlot ? daySlot_[i] : kManySlots;
+  }
+  if (now == h) return;
+  holderLog_.emplace_back(static_cast<int>(&h - holder_.data()), h);
+  h = now;
+}
+
+// The unfilled counts after slot k went from person `from` to `to`.
+void Evaluator::slotChanged(int k, int from, int to) {
+  if (from < 0 && to >= 0) {
+    --unfilled_;
+    unfilledCore_ -= slotCore_[k];
+  } else if (from >= 0 && to < 0) {
+    ++unfilled_;
+    unfilledCore_ += slotCore_[k];
+  }
 }
 
 void Evaluator::load(const std::vector<int>& assign) {
   clearTrial();
   std::fill(grid_.begin(), grid_.end(), -1);
   unfilled_ = unfilledCore_ = 0;
+  std::fill(holder_.begin(), holder_.end(), kNoSlot);
   for (int k = 0; k < S_; ++k) {
     int p = k < static_cast<int>(assign.size()) ? assign[k] : -1;
     if (p < 0 || p >= n_) p = -1;
     assign_[k] = p;
+    if (p >= 0 && slotDay_[k] >= 0 && slotDay_[k] < DAYS_) {
+      int& h = holder_[static_cast<std::size_t>(p) * DAYS_ + slotDay_[k]];
+      h = h == kNoSlot ? k : kManySlots;
+    }
     if (p < 0) {
       ++unfilled_;
       unfilledCore_ += slotCore_[k];
@@ -512,9 +577,10 @@ void Evaluator::load(const std::vector<int>& assign) {
   }
   for (int p = 0; p < n_; ++p) terms_[p] = personTerms(p);
   cost_ = combine(hard_);
+  sumUp();
   tCost_ = cost_;
   tHard_ = hard_;
-  ++evaluations;
+  priced_ = true;
 }
 
 void Evaluator::set(int k, int p) {
@@ -523,46 +589,209 @@ void Evaluator::set(int k, int p) {
   log_.emplace_back(k, old);
   touch(old);
   touch(p);
+  priced_ = false;
   assign_[k] = p;
-  if (old < 0) {
-    --unfilled_;
-    unfilledCore_ -= slotCore_[k];
-  } else if (p < 0) {
-    ++unfilled_;
-    unfilledCore_ += slotCore_[k];
-  }
-  // One pass over the day's slots finds what both persons now work that day.
+  slotChanged(k, old, p);
   const int d = slotDay_[k];
-  int codeOld = -1, codeNew = -1;
-  for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i) {
-    const int o = daySlot_[i], q = assign_[o];
-    if (q == old) codeOld = slotCode_[o];
-    if (q == p) codeNew = slotCode_[o];
+  if (old >= 0) {
+    moveHolder(old, d, k, -1);
+    writeCell(old, d, codeOn(old, d));
   }
-  if (old >= 0) writeCell(old, d, codeOld);
-  if (p >= 0) writeCell(p, d, codeNew);
+  if (p >= 0) {
+    moveHolder(p, d, -1, k);
+    writeCell(p, d, codeOn(p, d));
+  }
 }
 
-double Evaluator::evaluate() {
+void Evaluator::swap(int k, int o) {
+  const int a = assign_[k], b = assign_[o];
+  if (a == b) return;
+  log_.emplace_back(k, a);
+  log_.emplace_back(o, b);
+  touch(a);
+  touch(b);
+  priced_ = false;
+  assign_[k] = b;
+  assign_[o] = a;
+  slotChanged(k, a, b);
+  slotChanged(o, b, a);
+  const int d = slotDay_[k];
+  if (a >= 0) moveHolder(a, d, k, o);
+  if (b >= 0) moveHolder(b, d, o, k);
+  if (a >= 0) writeCell(a, d, codeOn(a, d));
+  if (b >= 0) writeCell(b, d, codeOn(b, d));
+}
+
+// The terms of every person the trial touched, walked again where they are stale.
+void Evaluator::refresh() {
   for (const auto& s : saved_)
     if (!fresh_[s.p]) {
       terms_[s.p] = personTerms(s.p);
       fresh_[s.p] = 1;
     }
+}
+
+double Evaluator::evaluate() {
+  refresh();
   tCost_ = combine(tHard_);
-  ++evaluations;
+  priced_ = true;
   return tCost_;
 }
 
-void Evaluator::commit() {
-  for (const auto& s : saved_)
-    if (!fresh_[s.p]) {
-      evaluate();
-      break;
+// The bound of a trial: the current sums with the changed persons' old terms replaced by
+// their new ones.
+[[gnu::always_inline]] inline void Evaluator::Delta::add(const Sums& at, int p, const Terms& was, const Terms& now) {
+  lin += 1000000.0 * (now.hard - was.hard) + 6.0 * (now.soft - was.soft) + 25.0 * (now.vessaE - was.vessaE);
+  moved += 1000000.0 * (std::fabs(now.hard) + std::fabs(was.hard)) + 6.0 * (std::fabs(now.soft) + std::fabs(was.soft)) +
+           now.total * now.total + 160.0 * std::fabs(now.total);
+  total += now.total - was.total;
+  totalSq += now.total * now.total - was.total * was.total;
+  hi = std::max(hi, now.total);
+  lo = std::min(lo, now.total);
+  hiKept = hiKept && p != at.hiP;
+  loKept = loKept && p != at.loP;
+}
+
+[[gnu::always_inline]] inline double Evaluator::boundOf(const Delta& x, int unfilled, int unfilledCore) const {
+  double bound = sums_.lin + x.lin + 100000.0 * unfilled + 25000.0 * unfilledCore;
+  if (M_.rules.balance && n_ > 0) {
+    // An untouched extreme is still there; the changed persons' totals are there too.
+    const double hi = x.hiKept ? std::max(x.hi, sums_.hi) : x.hi;
+    const double lo = x.loKept ? std::min(x.lo, sums_.lo) : x.lo;
+    const double total = sums_.total + x.total;
+    bound += 80.0 * std::max(0.0, hi - lo) + 0.5 * std::max(0.0, sums_.totalSq + x.totalSq - total * total * sums_.perPerson);
+  }
+  return bound - sums_.margin - 1e-9 * x.moved;
+}
+
+double Evaluator::lowerBound() {
+  refresh();
+  Delta x;
+  for (const auto& s : saved_) x.add(sums_, s.p, s.terms, terms_[s.p]);
+  return boundOf(x, unfilled_, unfilledCore_);
+}
+
+bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
+  if (!words_) return false;
+  const int d = slotDay_[k], old = assign_[k];
+  if (d < 0 || d >= DAYS_) return false;
+  // Each changed person's code that day after the move; the probe covers persons holding one
+  // slot that day (all the search makes).
+  int code[2];
+  m.count = 0;
+  m.unfilled = m.unfilledCore = 0;
+  auto holds = [&](int p, int slot) { return holder_[static_cast<std::size_t>(p) * DAYS_ + d] == slot; };
+  auto change = [&](int p, int c) {
+    m.p[m.count] = p;
+    code[m.count++] = c;
+  };
+  if (o < 0) {
+    if (old >= 0) {
+      if (!holds(old, k)) return false;
+      change(old, -1);
+    } else {
+      --m.unfilled, m.unfilledCore -= slotCore_[k];
     }
+    if (np >= 0) {
+      if (!holds(np, kNoSlot)) return false;
+      change(np, slotCode_[k]);
+    } else {
+      ++m.unfilled, m.unfilledCore += slotCore_[k];
+    }
+  } else {
+    if (np < 0 || !holds(np, o)) return false;
+    if (old >= 0) {
+      if (!holds(old, k)) return false;
+      change(old, slotCode_[o]);
+    } else {
+      m.unfilledCore += slotCore_[o] - slotCore_[k];
+    }
+    change(np, slotCode_[k]);
+  }
+  const std::uint64_t bit = std::uint64_t{1} << d;
+  m.pending = 0;
+  for (int i = 0; i < m.count; ++i) {
+    const int p = m.p[i], to = code[i];
+    std::uint64_t* b = m.words[i];
+    std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
+    double& live = m.live[i] = liveTotal_[p];
+    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+    if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
+    if (to >= 0) b[to] |= bit, live += h[to];
+    // The person giving up slot k (listed first) may wait: the least their terms can be. The
+    // running total gives the new total, the early-shift word the count of early shifts; hard
+    // terms are at least 0 and soft terms at least their floor.
+    if (whole || p != old || !exactHours_) {
+      m.now[i] = (this->*wordsWalk_)(p, b, live);
+      continue;
+    }
+    m.now[i] = {0, softFloor_[p], live, p == M_.vessaIdx ? std::popcount(b[kE]) : 0};
+    m.pending |= 1 << i;
+  }
+  return true;
+}
+
+void Evaluator::finish(Move& m) const {
+  for (int i = 0; i < m.count; ++i)
+    if (m.pending >> i & 1) {
+      m.now[i] = (this->*wordsWalk_)(m.p[i], m.words[i], m.live[i]);
+      m.pending &= ~(1 << i);
+      return;
+    }
+}
+
+double Evaluator::bound(const Move& m) const {
+  Delta x;
+  for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
+  return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
+}
+
+void Evaluator::flatten(Move& m) const {
+  Delta x;
+  for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
+  m.flat = x.lin + 100000.0 * m.unfilled + 25000.0 * m.unfilledCore;
+  m.flatMargin = 1e-9 * x.moved;
+}
+
+double Evaluator::flatBound(const Move& m) const {
+  return sums_.lin + 100000.0 * unfilled_ + 25000.0 * unfilledCore_ + m.flat - sums_.margin - m.flatMargin;
+}
+
+void Evaluator::commit() {
+  if (!priced_) evaluate();
   clearTrial();
   cost_ = tCost_;
   hard_ = tHard_;
+  sumUp();
+}
+
+// The sums behind the bounds, of the assignment as it stands, and the margin that covers the
+// rounding of adding the same terms in another order (far more than it).
+void Evaluator::sumUp() {
+  Sums x;
+  const Terms* t = terms_.data();
+  double hard = 0, soft = 0, hardAbs = 0, softAbs = 0, reach = 0;
+  int vessaE = 0;
+  for (int p = 0; p < n_; ++p) {
+    hard += t[p].hard;
+    soft += t[p].soft;
+    hardAbs += std::fabs(t[p].hard);
+    softAbs += std::fabs(t[p].soft);
+    vessaE += t[p].vessaE;
+    const double v = t[p].total;
+    x.total += v;
+    x.totalSq += v * v;
+    reach = std::max(reach, std::fabs(v));
+    if (x.hiP < 0 || v > t[x.hiP].total) x.hiP = p;
+    if (x.loP < 0 || v < t[x.loP].total) x.loP = p;
+  }
+  x.lin = 1000000.0 * hard + 6.0 * soft + 25.0 * vessaE;
+  x.hi = x.hiP >= 0 ? t[x.hiP].total : 0;
+  x.lo = x.loP >= 0 ? t[x.loP].total : 0;
+  x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
+  x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * vessaE + x.totalSq + 160.0 * reach +
+                     100000.0 * (unfilled_ + 4) + 25000.0 * (unfilledCore_ + 4)) + 1e-9;
+  sums_ = x;
 }
 
 void Evaluator::rollback() {
@@ -582,6 +811,7 @@ void Evaluator::rollback() {
   // terms come back whole from what the trial saved of them.
   for (auto it = cellLog_.rbegin(); it != cellLog_.rend(); ++it)
     grid_[static_cast<std::size_t>(it->p) * DAYS_ + it->d] = it->old;
+  for (auto it = holderLog_.rbegin(); it != holderLog_.rend(); ++it) holder_[it->first] = it->second;
   for (const auto& s : saved_) {
     terms_[s.p] = s.terms;
     std::copy(s.bits, s.bits + 4, bits_.begin() + static_cast<std::size_t>(s.p) * 4);
@@ -590,6 +820,7 @@ void Evaluator::rollback() {
   clearTrial();
   tCost_ = cost_;
   tHard_ = hard_;
+  priced_ = true;
 }
 
 Evaluation evalAssign(const std::vector<int>& assign, const SolverModel& M, bool collect) {

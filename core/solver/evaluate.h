@@ -12,6 +12,7 @@
 // assignment, because both run the same per-person walk and add the terms in the same order.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,28 +65,55 @@ class Evaluator {
   int unfilled() const { return unfilled_; }
   // The first slot of day d other than `except` that person p holds, or -1.
   int holderSlot(int p, int d, int except) const {
-    for (int i = dayStart_[d], e = dayStart_[d + 1]; i < e; ++i)
-      if (const int o = daySlot_[i]; o != except && assign_[o] == p) return o;
-    return -1;
+    const int h = holder_[static_cast<std::size_t>(p) * DAYS_ + d];
+    if (h >= 0) return h == except ? -1 : h;
+    return h == kNoSlot ? -1 : scanHolder(p, d, except);
   }
 
-  // A trial: set() changes slots, evaluate() prices the result, then commit() keeps it or
-  // rollback() restores the assignment and its evaluation as they were.
+  // A trial: set() and swap() change slots, evaluate() prices the result, then commit() keeps
+  // it or rollback() restores the assignment and its evaluation as they were.
   void set(int k, int p);
+  // Slots k and o of one day exchange their persons (either may be -1).
+  void swap(int k, int o);
   double evaluate();
+  // A number never above what evaluate() would return for the trial, found from the touched
+  // persons and the sums of the current assignment, without visiting the others. It is close:
+  // it misses only the rounding margin and, under balance, what the untouched extremes add.
+  double lowerBound();
+  // A move not made: slot k to person np, as a plain change (o = -1) or as the swap with slot
+  // o of that day, which np holds. probe() records what it would change (false where the quick
+  // way does not apply: a month walked day by day, a person holding two slots that day), and
+  // bound() gives the lowerBound() the move would have. The record stays true for as long as
+  // the persons it names and slot k keep their slots.
+  struct Terms {
+    double hard = 0, soft = 0, total = 0;
+    int vessaE = 0;
+  };
+  struct Move {
+    int count = 0;
+    int p[2];
+    Terms now[2];
+    int unfilled = 0, unfilledCore = 0;  // their changes
+    double flat = 0, flatMargin = 0;     // its change of the terms outside the balance
+    int pending = 0;                     // bit i: person i's terms are only a floor yet
+    std::uint64_t words[2][4];
+    double live[2];
+  };
+  // With `whole` false the person giving up slot k may be left at the least their terms can
+  // be (the bound is then looser) until finish() walks them.
+  bool probe(int k, int np, int o, Move& m, bool whole = true) const;
+  void finish(Move& m) const;
+  double bound(const Move& m) const;
+  // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
+  // up the move's part of it (right after the probe).
+  void flatten(Move& m) const;
+  double flatBound(const Move& m) const;
   double trialHard() const { return tHard_; }
   int trialUnfilled() const { return unfilled_; }
   void commit();
   void rollback();
 
-  // Full evaluations and trial evaluations done so far.
-  long long evaluations = 0;
-
  private:
-  struct Terms {
-    double hard = 0, soft = 0, total = 0;
-    int vessaE = 0;
-  };
   struct Item {  // one custom rule as it concerns one person
     std::uint8_t kind;
     std::int8_t code;
@@ -99,16 +127,30 @@ class Evaluator {
   };
   Terms personTerms(int p) const { return (this->*walk_)(p); }
   template <bool kPopcnt>
-  Terms wordsBody(int p) const;
+  Terms wordsBody(int p, const std::uint64_t* b, double live) const;
+  Terms wordsTerms(int p, const std::uint64_t* b, double live) const;
+  Terms wordsTermsPopcnt(int p, const std::uint64_t* b, double live) const;
   Terms personTermsWords(int p) const;
-  Terms personTermsWordsPopcnt(int p) const;
+  static int codeIn(const std::uint64_t* b, int d) {
+    for (int c = 0; c < 4; ++c)
+      if (b[c] >> d & 1) return c;
+    return -1;
+  }
   Terms personTermsWalk(int p) const;
   int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
   void clearTrial();
   double combine(double& hardOut);
+  void refresh();
   void touch(int p);
+  // The slot table: holder_[p * DAYS + d] is the one slot p holds that day, kNoSlot, or
+  // kManySlots (then the day's slots are scanned; the search itself never holds two).
+  static constexpr int kNoSlot = -1, kManySlots = -2;
+  int scanHolder(int p, int d, int except) const;
+  int codeOn(int p, int d) const;
+  void moveHolder(int p, int d, int from, int to);
+  void slotChanged(int k, int from, int to);
 
   const SolverModel& M_;
   int S_, n_, DAYS_, W_;
@@ -118,8 +160,10 @@ class Evaluator {
   std::vector<Item> items_;
   std::vector<int> itemStart_;  // per person, into items_ (n + 1 entries)
   std::vector<std::uint8_t> needWeeks_;
+  std::vector<double> softFloor_;  // per person, the least their soft terms can add up to
   bool words_ = false;
   Terms (Evaluator::*walk_)(int) const = &Evaluator::personTermsWalk;
+  Terms (Evaluator::*wordsWalk_)(int, const std::uint64_t*, double) const = &Evaluator::wordsTerms;
   int consecOver_ = 0;                   // the streak length beyond maxConsec
   std::vector<double> hours_;            // [(p * DAYS + d) * 4 + c], Oskel's 10-16 included
   std::vector<std::uint64_t> weekMask_;  // per week, its days
@@ -149,10 +193,31 @@ class Evaluator {
   std::vector<Saved> saved_;
   std::vector<std::pair<int, int>> log_;  // (slot, previous person)
   std::vector<CellChange> cellLog_;
+  std::vector<int> holder_;
+  std::vector<std::pair<int, int>> holderLog_;  // (table index, previous entry)
   int unfilled_ = 0, unfilledCore_ = 0;
   double cost_ = 0, hard_ = 0, tCost_ = 0, tHard_ = 0;
   double lastSoft_ = 0, lastSpread_ = 0, lastSumSq_ = 0;
   int lastVessaE_ = 0;
+  // The sums behind lowerBound(), of the current assignment.
+  struct Sums {
+    double lin = 0;  // the cost's part of hard, soft and early-shift terms
+    double total = 0, totalSq = 0, hi = 0, lo = 0, perPerson = 0;
+    int hiP = -1, loP = -1;  // who has the largest and the smallest total
+    double margin = 0;
+  };
+  Sums sums_;
+  void sumUp();
+  struct Delta {  // what a trial changes in the sums
+    double lin = 0, total = 0, totalSq = 0;
+    double moved = 0;  // the size of what was taken out and put in
+    double hi = -HUGE_VAL, lo = HUGE_VAL;  // the changed persons' new extremes
+    bool hiKept = true, loKept = true;     // the current extremes' holders are unchanged
+    void add(const Sums& at, int p, const Terms& was, const Terms& now);
+  };
+  double boundOf(const Delta& x, int unfilled, int unfilledCore) const;
+  bool priced_ = true;  // tCost_ and tHard_ describe the assignment as it stands
+
   mutable std::vector<int> weekCount_;  // scratch [w * 5 + c], c 4 = all codes
 
   friend Evaluation evalAssign(const std::vector<int>&, const SolverModel&, bool);

@@ -80,6 +80,10 @@ class Search {
     for (int k = 0; k < S_; ++k)
       for (std::size_t i = cand_[k].size(); i-- > 0;) candPos_[static_cast<std::size_t>(k) * n_ + cand_[k][i]] = static_cast<int>(i);
     minUnfilled_ = minPossibleUnfilled(M);
+    for (int k = 0; k < S_; ++k) candStart_.push_back(k == 0 ? 0 : candStart_[k - 1] + cand_[k - 1].size());
+    probed_.resize(S_ == 0 ? 0 : candStart_.back() + cand_.back().size());
+    personStep_.assign(n_, -1);
+    slotStep_.assign(S_, -1);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
     vessaWeekE_.assign(W_, 0);
     cntShift_.assign(static_cast<std::size_t>(n_) * W_ * 4, 0);
@@ -89,12 +93,12 @@ class Search {
   }
 
   int minUnfilled() const { return minUnfilled_; }
-  long long evaluations() const { return ev_.evaluations + finals_; }
+  long long evaluations() const { return priced_ + finals_; }
 
   ScoredAssignment runSeed(int s, long long iters) {
     Mulberry32 rng(static_cast<std::uint32_t>(1000u + 7919u * static_cast<std::uint32_t>(s)));
     std::vector<int> start = construct(rng, s % 2 == 1);
-    ev_.load(start);
+    load(start);
     repair();
 
     // Annealing.
@@ -113,9 +117,38 @@ class Search {
         if (m == 0) continue;
         const int j = rng.pick(m);
         const int np = j >= others ? -1 : cand[j + (at >= 0 && j >= at)];
-        if (!tryMove(k, np)) continue;
+        const int o = partner(k, np);
+        if (o == kSkip) continue;
+        // A move whose bound is above the current cost surely costs more, so its acceptance
+        // draw is made then; when the draw refuses even the bound, the move is refused
+        // unpriced. The bounds are taken from the cheapest up.
+        const double cur = ev_.cost();
+        bool drawn = false, made = false;
+        double draw = 0;
+        auto refused = [&](double bound) {
+          if (!(bound > cur)) return false;
+          if (!drawn) draw = rng.next(), drawn = true;
+          return !(draw < detExp((cur - bound) / T) * (1 + 1e-9));
+        };
+        ++priced_;
+        if (ev_.probe(k, np, o, move_, false)) {
+          bool out = refused(ev_.bound(move_));
+          while (!out && move_.pending) {
+            ev_.finish(move_);
+            out = refused(ev_.bound(move_));
+          }
+          if (out) continue;
+        } else {
+          apply(k, np, o);
+          made = true;
+          if (refused(ev_.lowerBound())) {
+            ev_.rollback();
+            continue;
+          }
+        }
+        if (!made) apply(k, np, o);
         const double c = ev_.evaluate();
-        if (c <= ev_.cost() || rng.next() < detExp((ev_.cost() - c) / T)) {
+        if (c <= cur || (drawn ? draw : rng.next()) < detExp((cur - c) / T)) {
           ev_.commit();
           if (c < bestCost) {
             bestCost = c;
@@ -127,29 +160,9 @@ class Search {
       }
 
     // Descent from the seed's best.
-    ev_.load(best);
+    load(best);
     repair();
-    for (int pass = 0; pass < 60; ++pass) {
-      int bk = -1, bp = -1;
-      double bc = ev_.cost();
-      for (int k = 0; k < S_; ++k) {
-        const int cur = ev_.assign()[k];
-        for (int p : cand_[k]) {
-          if (p == cur || !tryMove(k, p)) continue;
-          const double c = ev_.evaluate();
-          ev_.rollback();
-          if (ev_.cost() - c > 1e-9 && c < bc) {
-            bc = c;
-            bk = k;
-            bp = p;
-          }
-        }
-      }
-      if (bk < 0) break;
-      tryMove(bk, bp);
-      ev_.evaluate();
-      ev_.commit();
-    }
+    descend();
     repair();
     ++finals_;
     ScoredAssignment out{ev_.assign(), evalAssign(ev_.assign(), M_, true)};
@@ -165,21 +178,96 @@ class Search {
     std::vector<std::uint8_t> covers;
   };
 
-  // Slot k to person np as a plain change, or as a swap when np already holds another slot of
-  // that day (the displaced person takes it). False, and nothing changed, for a swap whose
-  // displaced person may not take the other slot's shift.
-  bool tryMove(int k, int np) {
-    const int d = slotDay_[k];
+  // A move gives slot k to person np: as a plain change, or as a swap when np already holds
+  // another slot o of that day (the displaced person takes it). partner() finds o, -1 for a
+  // plain change, or kSkip for a swap whose displaced person may not take o's shift.
+  static constexpr int kSkip = -2;
+  int partner(int k, int np) const {
+    const int o = np >= 0 ? ev_.holderSlot(np, slotDay_[k], k) : -1;
     const int old = ev_.assign()[k];
-    const int o = np >= 0 ? ev_.holderSlot(np, d, k) : -1;
-    if (o >= 0) {
-      if (old >= 0 && !M_.eligible(old, d, slotCode_[o])) return false;
+    if (o >= 0 && old >= 0 && !M_.eligible(old, slotDay_[k], slotCode_[o])) return kSkip;
+    return o;
+  }
+  void apply(int k, int np, int o) {
+    if (o >= 0)
+      ev_.swap(k, o);
+    else
       ev_.set(k, np);
-      ev_.set(o, old);
-    } else {
-      ev_.set(k, np);
+  }
+  // The move's lower bound, probed without making it where the evaluator can; otherwise the
+  // move is made (`made`) and its bound taken.
+  double moveBound(int k, int np, int o, bool& made) {
+    ++priced_;
+    if (ev_.probe(k, np, o, move_)) return ev_.bound(move_);
+    apply(k, np, o);
+    made = true;
+    return ev_.lowerBound();
+  }
+  void load(const std::vector<int>& assign) {
+    ++priced_;
+    ev_.load(assign);
+  }
+
+  // --- Descent --------------------------------------------------------------------------
+  // Best-improvement passes: every slot's every other candidate is tried and the cheapest
+  // move that beats the current cost is made. A pass makes one move, so most moves keep what
+  // the last pass found out about them: a move's probe stays true while its slot and the
+  // persons it changes stay as they were, and only its bound is taken again.
+  struct Probed {
+    long long step = -1;  // the pass it was probed in
+    int o = -1;           // partner(), kSkip for no move
+    bool quick = false;   // `move` holds the probe (else the move is made to be priced)
+    Evaluator::Move move;
+  };
+
+  void descend() {
+    const long long first = ++step_;
+    for (int pass = 0; pass < 60; ++pass, ++step_) {
+      int bk = -1, bp = -1;
+      double bc = ev_.cost();
+      for (int k = 0; k < S_; ++k) {
+        const int cur = ev_.assign()[k];
+        const std::vector<int>& cand = cand_[k];
+        for (std::size_t i = 0; i < cand.size(); ++i) {
+          const int p = cand[i];
+          if (p == cur) continue;
+          Probed& e = probed_[candStart_[k] + i];
+          if (!(e.step >= first && e.step > slotStep_[k] && e.step > personStep_[p] &&
+                (cur < 0 || e.step > personStep_[cur]))) {
+            e.step = step_;
+            e.o = partner(k, p);
+            e.quick = e.o != kSkip && ev_.probe(k, p, e.o, e.move);
+            if (e.quick) ev_.flatten(e.move);
+          }
+          if (e.o == kSkip) continue;
+          ++priced_;
+          bool made = !e.quick;
+          if (made) apply(k, p, e.o);
+          if (made ? ev_.lowerBound() >= bc : (ev_.flatBound(e.move) >= bc || ev_.bound(e.move) >= bc)) {
+            // it cannot beat the best found
+            if (made) ev_.rollback();
+            continue;
+          }
+          if (!made) apply(k, p, e.o);
+          const double c = ev_.evaluate();
+          ev_.rollback();
+          if (ev_.cost() - c > 1e-9 && c < bc) {
+            bc = c;
+            bk = k;
+            bp = p;
+          }
+        }
+      }
+      if (bk < 0) break;
+      const int o = partner(bk, bp), old = ev_.assign()[bk];
+      for (int x : {old, bp})
+        if (x >= 0) personStep_[x] = step_;
+      slotStep_[bk] = step_;
+      if (o >= 0) slotStep_[o] = step_;
+      apply(bk, bp, o);
+      ev_.evaluate();
+      ev_.commit();
     }
-    return true;
   }
 
   // --- Construction --------------------------------------------------------------------
@@ -297,50 +385,65 @@ class Search {
     }
   }
 
-  bool cheaper() { return ev_.evaluate() < ev_.cost(); }
+  // Whether the trial costs less than the current assignment; the bound settles most.
+  bool cheaper() { return ++priced_, ev_.lowerBound() < ev_.cost() && ev_.evaluate() < ev_.cost(); }
+
+  // The second steps of a repair are tried on top of the first one, made for the while
+  // (the current assignment is then the first step); a second step is kept when the whole
+  // costs less than `before`, the cost without the first step; failing that, the caller takes
+  // the first step back.
+  bool keptBelow(int k, int p, double before) {
+    const int o = partner(k, p);
+    if (o == kSkip) return false;
+    bool made = false;
+    if (moveBound(k, p, o, made) >= before) {
+      if (made) ev_.rollback();
+      return false;
+    }
+    if (!made) apply(k, p, o);
+    if (ev_.evaluate() < before) return ev_.commit(), true;
+    ev_.rollback();
+    return false;
+  }
+  void keepForNow() {
+    ev_.evaluate();
+    ev_.commit();
+  }
 
   bool repairWith(int k, int p) {
     const int d = slotDay_[k];
+    const double before = ev_.cost();
     if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
+      // p moves over from o; then someone free that day may take o.
       ev_.set(o, -1);
       ev_.set(k, p);
       if (cheaper()) return ev_.commit(), true;
-      for (int p2 : cand_[o]) {
-        if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
-        ev_.set(o, p2);
-        if (cheaper()) return ev_.commit(), true;
-        ev_.set(o, -1);
-      }
-      ev_.rollback();
+      keepForNow();
+      for (int p2 : cand_[o])
+        if (p2 != p && ev_.holderSlot(p2, d, -1) < 0 && keptBelow(o, p2, before)) return true;
+      ev_.set(k, -1);
+      ev_.set(o, p);
+      keepForNow();
       return false;
     }
     ev_.set(k, p);
-    if (cheaper()) return ev_.commit(), true;
-    if (ev_.trialHard() > ev_.hard()) {
-      const int w = M_.weekOfDay[d];
-      for (int k2 = 0; k2 < S_; ++k2) {
-        if (k2 == k || ev_.assign()[k2] != p) continue;
-        const int d2 = slotDay_[k2];
-        if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
-        for (int p2 : cand_[k2]) {
-          if (p2 == p) continue;
-          const int o2 = ev_.holderSlot(p2, d2, -1);
-          if (o2 >= 0) {
-            if (!M_.eligible(p, d2, slotCode_[o2])) continue;
-            ev_.set(k2, p2);
-            ev_.set(o2, p);
-            if (cheaper()) return ev_.commit(), true;
-            ev_.set(o2, p2);
-            ev_.set(k2, p);
-          } else {
-            ev_.set(k2, p2);
-            if (cheaper()) return ev_.commit(), true;
-            ev_.set(k2, p);
-          }
-        }
-      }
+    if (++priced_, ev_.evaluate() < ev_.cost()) return ev_.commit(), true;
+    if (!(ev_.trialHard() > ev_.hard())) {
+      ev_.rollback();
+      return false;
     }
-    ev_.rollback();
+    // p breaks a hard rule by taking k: p may give up a slot near d to someone else.
+    keepForNow();
+    const int w = M_.weekOfDay[d];
+    for (int k2 = 0; k2 < S_; ++k2) {
+      if (k2 == k || ev_.assign()[k2] != p) continue;
+      const int d2 = slotDay_[k2];
+      if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
+      for (int p2 : cand_[k2])
+        if (p2 != p && keptBelow(k2, p2, before)) return true;
+    }
+    ev_.set(k, -1);
+    keepForNow();
     return false;
   }
 
@@ -352,7 +455,12 @@ class Search {
   std::vector<int> slotDay_, slotCode_;
   std::vector<Streak> streaks_;
   int minUnfilled_ = 0;
-  long long finals_ = 0;
+  long long finals_ = 0, priced_ = 0;
+  Evaluator::Move move_;
+  std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
+  std::vector<Probed> probed_;
+  std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
+  long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
   std::vector<int> vessaWeekE_, cntShift_, cntTotal_;
   std::vector<int> choices_, placeable_;

@@ -203,3 +203,61 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
     }
   }
 }
+
+// The bounds the search rejects moves by never exceed the cost the move really has: the
+// bound of a made trial, the probe of a move not made (which must agree with it), and the
+// looser bound without the balance terms. Equal would be too strict: they leave a margin.
+TEST(Search, BoundsNeverExceedTheEvaluation) {
+  std::mt19937 rng(9001);
+  int probed = 0;
+  for (int i = 0; i < 120; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    // A start the search could make: one slot per person and day.
+    std::vector<int> start(S, -1);
+    std::set<std::pair<int, int>> busy;
+    for (int k = 0; k < S; ++k) {
+      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (p >= 0 && busy.insert({p, M.slots[k].d}).second) start[k] = p;
+    }
+    solver::Evaluator ev(M);
+    ev.load(start);
+    for (int step = 0; step < 150; ++step) {
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (np == ev.assign()[k]) continue;
+      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      solver::Evaluator::Move m;
+      const bool quick = ev.probe(k, np, o, m);
+      if (quick) ev.flatten(m);
+      const double before = ev.cost();
+      if (o >= 0)
+        ev.swap(k, o);
+      else
+        ev.set(k, np);
+      const double bound = ev.lowerBound(), cost = ev.evaluate();
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      ASSERT_LE(bound, cost) << what;
+      ASSERT_NEAR(bound, cost, 1e-3 + 1e-6 * std::fabs(cost) + (M.rules.balance ? 1e4 : 0)) << what;
+      ASSERT_EQ(cost, solver::evalAssign(ev.assign(), M, false).cost) << what;
+      if (step % 3 == 0)
+        ev.commit();
+      else
+        ev.rollback();
+      if (!quick) continue;
+      ++probed;
+      // The probe was taken on the assignment before the move.
+      if (step % 3 == 0) {
+        ev.load(ev.assign());  // (unchanged numbers, fresh sums)
+        continue;
+      }
+      ASSERT_EQ(ev.cost(), before);
+      ASSERT_NEAR(ev.bound(m), bound, 1e-3 + 1e-6 * std::fabs(cost)) << what;
+      ASSERT_LE(ev.bound(m), cost) << what;
+      ASSERT_LE(ev.flatBound(m), cost) << what;
+    }
+  }
+  EXPECT_GT(probed, 1000);  // the quick way covers the usual moves
+}
