@@ -12,8 +12,8 @@
 namespace tolvenry::solver {
 
 inline constexpr std::size_t MAX_DAYS = 62;
-inline constexpr std::size_t MAX_PERSONS = 60;
-inline constexpr std::size_t MAX_DAY_SLOTS = 24;
+inline constexpr std::size_t MAX_PERSONS = 100;
+inline constexpr std::size_t MAX_DAY_SLOTS = 64;
 
 // Why the normalised month D is too large to schedule, or nullopt.
 std::optional<std::string> tooLargeToSchedule(const Json& D);

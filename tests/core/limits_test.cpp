@@ -149,10 +149,10 @@ TEST(Limits, MonthsFarLargerThanAMonthAreNotScheduled) {
   const Case cases[] = {
       {"dates", [](Json& D) { for (int i = 0; i < 5000; ++i) D["dates"].push_back("2/" + std::to_string(i)); },
        "月份資料太大，無法排班：日期最多 62 天，這份有 5031 天"},
-      {"persons", [](Json& D) { for (int i = 0; i < 100; ++i) D["persons"].push_back("P" + std::to_string(i)); },
-       "月份資料太大，無法排班：人員最多 60 位，這份有 106 位"},
+      {"persons", [](Json& D) { for (int i = 0; i < 200; ++i) D["persons"].push_back("P" + std::to_string(i)); },
+       "月份資料太大，無法排班：人員最多 100 位，這份有 206 位"},
       {"slots", [](Json& D) { for (int i = 0; i < 2000; ++i) D["demand"]["3"].push_back("E"); },
-       "月份資料太大，無法排班：每天最多需求 24 個班次，1/4 有 2004 個"},
+       "月份資料太大，無法排班：每天最多需求 64 個班次，1/4 有 2004 個"},
   };
   for (const auto& c : cases) {
     Json D = seed();
