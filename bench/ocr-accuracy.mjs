@@ -1,106 +1,46 @@
-// What the screenshot import recovers from the chat-screenshot fixtures, measured in the real
-// page in Chromium with the network cut (run after `make web`):
+// What the screenshot import recovers from chat screenshots, measured in the real page in
+// Chromium with the network cut (run after `make web`):
 //
-//   node bench/ocr-accuracy.mjs
+//   node bench/ocr-accuracy.mjs            (VERBOSE=1 for the messages and the wrong cells,
+//                                           THREADS=DA,NC for some threads only)
 //
-// For each thread, its screenshots go through the import tab and are applied to a month whose
-// roster holds the thread's chat names; every person-day of the applied availability is then
-// compared with the intended meaning of the fixtures (`full` for a comment cut across two
-// screenshots), expanded to a day calendar by the core. Figures:
+// Threads: the shared fixtures (DA, DB, DC) and the project's own scenarios in
+// tests/data/chat-screenshots (other names, devices, fonts, colours, scroll positions, long
+// threads, and downscaled JPEG copies as a chat app sends them). For each thread, its
+// screenshots go through the import tab and are applied to a month whose roster holds the
+// thread's chat names (plus look-alike names that must not be taken); every person-day of the
+// applied availability is compared with the intended meaning (bench/ocr-scoring.mjs).
+// Figures:
 //   (a) no hand action at all;
 //   (b) after choosing, in the message list, the person of each message whose name was not read;
-// each for the recognised texts and for the true texts typed into the text areas. Also the
-// seconds per screenshot (first and later recognitions) and the longest stall of the page's
-// interface thread while recognition runs.
-import { readFileSync } from 'node:fs';
+// each for the recognised texts and for the true texts typed into the text areas; "not shown"
+// counts the cells that no screenshot shows (counted apart, neither right nor wrong), "unsure"
+// the cells the preview marks for checking. Also the seconds per screenshot (first and later
+// recognitions) and the longest stall of the page's interface thread while recognition runs.
+import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, serve } from '../tests/e2e/lib/browser.mjs';
-import { openOffline, fixture, fixturesDir } from '../tests/e2e/lib/offline.mjs';
+import { launch, serve, root } from '../tests/e2e/lib/browser.mjs';
+import { openOffline, fixturesDir } from '../tests/e2e/lib/offline.mjs';
 import { choose, openImportTab, settle, typeText, messages, setPerson, imageRows } from '../tests/e2e/lib/import.mjs';
 import { coreFactory } from '../tests/web/core.mjs';
+import { loadShots, score, benchMonth } from './ocr-scoring.mjs';
 
-const THREADS = { DA: ['d01', 'd02'], DB: ['d03', 'd04'], DC: ['d05'] };
-const WD = { 日: 0, 一: 1, 二: 2, 三: 3, 四: 4, 五: 5, 六: 6 };
+const ownDir = join(root, 'tests', 'data', 'chat-screenshots');
+const own = existsSync(join(ownDir, 'threads.json')) ? JSON.parse(readFileSync(join(ownDir, 'threads.json'), 'utf8')) : { threads: {}, extraPersons: [] };
+// thread -> {dir, shots: [{name, file}]} (the file is the image; name.txt and name.json beside it)
+const THREADS = {
+  DA: { dir: fixturesDir(), shots: ['d01', 'd02'] },
+  DB: { dir: fixturesDir(), shots: ['d03', 'd04'] },
+  DC: { dir: fixturesDir(), shots: ['d05'] },
+  ...Object.fromEntries(Object.entries(own.threads).map(([t, list]) => [t, { dir: ownDir, shots: list }])),
+};
+const fileOf = (thread, s) => (existsSync(join(THREADS[thread].dir, s + '.png')) ? s + '.png' : s + '.jpg');
 
 const core = await coreFactory()();
 const call = (name, ...args) => JSON.parse(core[name](...args.map((a) => JSON.stringify(a))));
 
-const shots = Object.fromEntries(Object.values(THREADS).flat().map((s) => [s, JSON.parse(fixture(s + '.json', 'utf8'))]));
-
-// The intended meaning of each person of a thread (comments with visible text only): the
-// whole comment (`full`) when it is cut across two screenshots of the thread, otherwise what
-// its visible lines say (a comment cut at the end of the last screenshot cannot be recovered
-// beyond that).
-function intended(thread) {
-  const out = new Map();
-  const ids = THREADS[thread].flatMap((s) => shots[s].comments.map((c) => c.id));
-  for (const s of THREADS[thread]) {
-    for (const c of shots[s].comments) {
-      if (c.part === 'name-only' || c.part === 'timestamp-only' || out.has(c.name)) continue;
-      const split = ids.filter((id) => id === c.id).length > 1;
-      out.set(c.name, split && c.full ? c.full : c);
-    }
-  }
-  return out;
-}
-
-const ref = (t) => {
-  const [m, d] = t.split('/').map(Number);
-  return { m, d };
-};
-
-function expectedCalendar(meaning) {
-  const period = (p) => Object.fromEntries(Object.entries(meaning.codes[p] || {}).map(([w, codes]) => [String(WD[w]), { allowed: codes, note: '' }]));
-  const block = {
-    rest: meaning.rest.map(ref),
-    black: meaning.black.map(ref),
-    onlySupport: meaning.onlySupport.map(ref),
-    cutoff: meaning.cutoff ? ref(meaning.cutoff) : null,
-    hasSections: !!meaning.cutoff,
-    patterns: { all: period('all'), before: period('before'), after: period('after') },
-  };
-  return call('buildPerDate', block, { month: 1, year: 2027 });
-}
-
-const persons = [...new Set(Object.values(shots).flatMap((s) => s.comments.map((c) => c.name)))];
-
-function benchMonth() {
-  const D = call('seedMonth');
-  D.persons = persons;
-  for (const k of ['avail', 'xpost', 'blackRest']) D[k] = {};
-  for (const c of Object.keys(D.elig)) D.elig[c] = {};
-  D.staffRules = {};
-  return call('normalizeMonth', D);
-}
-
-// One person-day of the applied month, read back as a day cell.
-function appliedCell(D, p, d) {
-  if ((D.xpost[p] || []).includes(d)) return { type: 'x', shifts: [], black: false };
-  if ((D.avail[p] || []).includes(d)) {
-    const shifts = Object.keys(D.elig).filter((c) => (D.elig[c][p] || []).includes(d));
-    return { type: 'ok', shifts, black: (D.blackRest[p] || []).includes(d) };
-  }
-  return { type: 'rest', shifts: [], black: false };
-}
-
-const same = (a, b) => a.type === b.type && !!a.black === !!b.black &&
-  [...a.shifts].sort().join() === [...b.shifts].sort().join();
-
-function score(D, thread) {
-  let ok = 0;
-  let all = 0;
-  const wrong = [];
-  for (const [name, meaning] of intended(thread)) {
-    const cal = expectedCalendar(meaning);
-    for (let d = 0; d < D.dates.length; d++) {
-      const want = cal[String(d + 1)];
-      all += 1;
-      if (same(appliedCell(D, name, d), want)) ok += 1;
-      else wrong.push(`${name} ${D.dates[d]}`);
-    }
-  }
-  return { share: ok / all, ok, all, wrong };
-}
+const shots = Object.fromEntries(Object.entries(THREADS).map(([t, { dir, shots: list }]) => [t, loadShots(dir, list)]));
+const persons = [...new Set(Object.values(shots).flatMap((set) => Object.values(set).flatMap((s) => s.comments.map((c) => c.name)))), ...own.extraPersons];
 
 async function applyAndRead(page) {
   const rec = await page.evaluate(() => document.querySelectorAll('#impGrid .ig-cell').length);
@@ -113,16 +53,18 @@ async function applyAndRead(page) {
   return D;
 }
 
+const unsureCount = (page) => page.evaluate(() => Number(document.getElementById('impUnsureNote').dataset.count || 0));
+
 // Chooses, for each message without a name, the person whose comment it is, as the manager
 // would by reading it: the comment of that screenshot sharing the most rest dates with it, or,
 // when it lists none, the comment shown there without its name.
-async function chooseUnnamed(page) {
+async function chooseUnnamed(page, thread) {
   const list = await messages(page);
   for (let i = 0; i < list.length; i++) {
     const m = list[i];
     if (m.name !== '（沒辨識到名字）') continue;
-    const shotName = m.where.split('・')[0].replace(/\.png$/, '');
-    const comments = shots[shotName].comments.filter((c) => c.part !== 'name-only' && c.part !== 'timestamp-only');
+    const shotName = m.where.split('・')[0].replace(/\.(png|jpg)$/, '');
+    const comments = shots[thread][shotName].comments.filter((c) => c.part !== 'name-only' && c.part !== 'timestamp-only');
     const rest = ((m.sum.match(/休：([0-9/、]+)/) || [])[1] || '').split('、').filter(Boolean);
     const overlap = (c) => c.rest.filter((r) => rest.includes(r)).length;
     const best = comments.reduce((a, c) => (overlap(c) > (a ? overlap(a) : 0) ? c : a), null);
@@ -153,7 +95,7 @@ async function timedRecognition(page, thread) {
       }
     }).observe(document.getElementById('impImgs'), { childList: true, subtree: true, characterData: true });
   });
-  await choose(page, THREADS[thread].map((s) => s + '.png'));
+  await page.setInputFiles('#fileImgs', THREADS[thread].shots.map((s) => join(THREADS[thread].dir, fileOf(thread, s))));
   await settle(page);
   return page.evaluate(() => {
     clearInterval(window.__probe);
@@ -162,25 +104,27 @@ async function timedRecognition(page, thread) {
 }
 
 async function runThread(browser, url, thread, typed) {
-  const { context, page } = await openOffline(browser, url, { storage: { scheduler_data_v2: JSON.stringify(benchMonth()) } });
+  const { context, page } = await openOffline(browser, url, { storage: { scheduler_data_v2: JSON.stringify(benchMonth(call, persons)) } });
   await openImportTab(page);
   const timing = await timedRecognition(page, thread);
   if (typed) {
     const rows = await imageRows(page);
     for (let i = 0; i < rows.length; i++) {
-      await typeText(page, i, readFileSync(join(fixturesDir(), rows[i].name.replace(/\.png$/, '.txt')), 'utf8'));
+      await typeText(page, i, readFileSync(join(THREADS[thread].dir, rows[i].name.replace(/\.(png|jpg)$/, '.txt')), 'utf8'));
     }
   }
+  const names = THREADS[thread].shots;
   const a = await applyAndRead(page);
-  await chooseUnnamed(page);
+  const unsure = await unsureCount(page);
+  await chooseUnnamed(page, thread);
   const b = await applyAndRead(page);
   const msgs = await messages(page);
   const texts = (await imageRows(page)).map((r) => r.text);
   await context.close();
-  return { a: a && score(a, thread), b: b && score(b, thread), timing, msgs, texts };
+  return { a: a && score(call, a, shots[thread], names), b: b && score(call, b, shots[thread], names), unsure, timing, msgs, texts };
 }
 
-const pct = (s) => (s ? (100 * s.share).toFixed(1) + ' %' : '— (no column)');
+const pct = (s) => (s ? (100 * s.share).toFixed(1).padStart(5) + ' %' : '— (no column)');
 
 const browser = await launch();
 const server = await serve();
@@ -188,19 +132,21 @@ try {
   const firsts = [];
   const laters = [];
   let stall = 0;
-  for (const thread of Object.keys(THREADS)) {
+  console.log('thread text        (a) no hand   (b) names chosen  not shown  unsure');
+  const only = process.env.THREADS ? process.env.THREADS.split(',') : Object.keys(THREADS);
+  for (const thread of only) {
     for (const typed of [false, true]) {
       const r = await runThread(browser, server.url, thread, typed);
-      console.log(`${thread} ${typed ? 'typed     ' : 'recognised'}  (a) ${pct(r.a)}  (b) ${pct(r.b)}`);
+      const notShown = (r.a || r.b || { notShown: 0 }).notShown;
+      console.log(`${thread.padEnd(6)} ${typed ? 'typed     ' : 'recognised'}  ${pct(r.a).padEnd(12)}  ${pct(r.b).padEnd(16)}  ${String(notShown).padStart(9)}  ${String(r.unsure).padStart(6)}`);
       if (process.env.VERBOSE) {
         console.log('  messages:', r.msgs.map((m) => `${m.name}→${m.person || '-'}${m.adopted ? '*' : ''}`).join('  '));
-        if (r.b) console.log('  wrong after (b):', r.b.wrong.join(', '));
+        if (r.a) console.log('  wrong in (a):', r.a.wrong.join(', '));
         if (!typed && process.env.VERBOSE > 1) console.log(r.texts.join('\n----\n'));
       }
       if (!typed) {
-        const names = THREADS[thread].map((s) => s + '.png');
-        names.forEach((n, i) => {
-          const t = r.timing.times[n];
+        THREADS[thread].shots.forEach((s, i) => {
+          const t = r.timing.times[fileOf(thread, s)];
           if (t && t.start && t.end) (i === 0 ? firsts : laters).push((t.end - t.start) / 1000);
         });
         stall = Math.max(stall, r.timing.stall);
@@ -208,7 +154,7 @@ try {
     }
   }
   const avg = (xs) => (xs.reduce((s, x) => s + x, 0) / xs.length).toFixed(2);
-  console.log(`seconds per screenshot: first (worker start included) ${avg(firsts)} s, later ${avg(laters)} s`);
+  console.log(`seconds per screenshot: first of a thread (worker start included) ${avg(firsts)} s, later ${avg(laters)} s`);
   console.log(`longest stall of the interface thread while recognising: ${stall.toFixed(0)} ms`);
 } finally {
   await browser.close();

@@ -30,4 +30,5 @@ EMSCRIPTEN_BINDINGS(tolvenry_chat) {
   emscripten::function("impYearMonth", &impYearMonth);
   emscripten::function("impReadCutoff", &impReadCutoff);
   emscripten::function("impDefaultCutoff", &impDefaultCutoff);
+  emscripten::function("impTemplateText", &impTemplateText);
 }

@@ -48,7 +48,9 @@
 //   impResolvePerson(name, AliasTable, [roster name]) -> roster name or ""
 //   impReparse({"images": [Screenshot], "previous": [ImportMessage], "aliases": AliasTable,
 //               "persons": [roster name], "opts": ParseOptions})
-//                                   -> {"blocks": [ImportMessage], "warnings": [{"imgId","message"}]}
+//                                   -> {"blocks": [ImportMessage], "warnings": [{"imgId","message"}],
+//                                       "silent": [screenshot ids with no comment in their text]}
+//                                      (overlapping screenshots are read as one thread)
 //   impSupportShifts(ShiftMap|null) -> [code]
 //   impOpts({"month","year","cutoff","shiftMap"}, MonthData) -> ParseOptions
 //   impPatternText([code], MonthData) -> text ("X", "早+晚", "寒早", ...)
@@ -56,6 +58,7 @@
 //   impYearMonth(MonthData, {"year","month"} of today) -> {"year", "month"}
 //   impReadCutoff(text, DateRef previous) -> DateRef
 //   impDefaultCutoff(MonthData, year) -> DateRef
+//   impTemplateText({"month","year","cutoff"}, MonthData) -> text (the fill-in form to post)
 #pragma once
 
 #include <string>
@@ -88,5 +91,6 @@ std::string impBlockLines(const std::string& block, const std::string& data);
 std::string impYearMonth(const std::string& data, const std::string& today);
 std::string impReadCutoff(const std::string& text, const std::string& previous);
 std::string impDefaultCutoff(const std::string& data, const std::string& year);
+std::string impTemplateText(const std::string& imp, const std::string& data);
 
 }  // namespace tolvenry::api

@@ -8,6 +8,7 @@
 #include "chat/records.h"
 #include "chat/rows.h"
 #include "chat/suggest.h"
+#include "chat/template.h"
 #include "chat/summary.h"
 
 namespace tolvenry::api {
@@ -225,6 +226,10 @@ std::string impReadCutoff(const std::string& text, const std::string& previous) 
 
 std::string impDefaultCutoff(const std::string& data, const std::string& year) {
   return guarded([&] { return chat::impDefaultCutoff(arg(data), arg(year)); });
+}
+
+std::string impTemplateText(const std::string& imp, const std::string& data) {
+  return guarded([&] { return Json(chat::impTemplateText(arg(imp), arg(data))); });
 }
 
 }  // namespace tolvenry::api

@@ -1,6 +1,7 @@
 #include "chat/calendar.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "chat/dates.h"
@@ -23,13 +24,18 @@ Json listOr(const Json& opts, const char* key, Json fallback) {
 
 }  // namespace
 
-Json buildPerDate(const Json& b, const Json& opts) {
+Json buildPerDate(const Json& b, const Json& opts) { return buildPerDate(b, opts, Unstated::X); }
+
+Json buildPerDate(const Json& b, const Json& opts, Unstated unstated) {
   ParseOptions o = readOptions(opts);
   Json allShifts = listOr(opts, "allShifts", Json{"E", "L", "M", "S"});
   Json supportSet = listOr(opts, "supportSet", Json{"M", "S"});
   auto rest = keysOf(js::arrayAt(b, "rest"));
   auto black = keysOf(js::arrayAt(b, "black"));
   auto support = keysOf(js::arrayAt(b, "onlySupport"));
+  // Why a date read from a doubtful line may be wrong, by date key.
+  std::unordered_map<std::string, std::string> doubtful;
+  for (const Json& r : js::arrayAt(b, "unsureDates")) doubtful.emplace(dateKey(r), js::textAt(r, "why"));
   const Json& patterns = js::objectAt(b, "patterns");
 
   // The cutoff is placed in the import year and counted from the first of its month.
@@ -78,13 +84,20 @@ Json buildPerDate(const Json& b, const Json& opts) {
       if (pat) {
         cell["shifts"] = js::arrayAt(*pat, "allowed");
         cell["note"] = js::textAt(*pat, "note");
+        if (!js::absent(*pat, "unsure")) cell["unsure"] = js::textAt(*pat, "unsure");
       }
       if (!cell["shifts"].empty()) cell["type"] = "ok";
       if (cell["black"].get<bool>()) {
         cell["type"] = "ok";
         if (cell["shifts"].empty()) cell["shifts"] = allShifts;
+      } else if (!pat && unstated == Unstated::Mark) {
+        cell["unstated"] = true;
+      } else if (!pat && unstated == Unstated::Keep) {
+        cell["type"] = "keep";
+        cell["unsure"] = notShownReason;
       }
     }
+    if (auto it = doubtful.find(key); it != doubtful.end() && js::absent(cell, "unsure")) cell["unsure"] = it->second;
     out[std::to_string(d)] = std::move(cell);
   }
   return out;

@@ -1,5 +1,6 @@
 #include "chat/classify.h"
 
+#include "chat/misread.h"
 #include "chat/rows.h"
 
 namespace tolvenry::chat {
@@ -19,15 +20,16 @@ bool headerTail(U32View c, std::size_t i, bool& inclusive, bool& after) {
   if (i < c.size() && (c[i] == U'含' || c[i] == U'合')) {
     inclusive = true;
     ++i;
-  } else if (startsWith(c, U"不含", i)) {
+  } else if (startsWith(c, U"不含", i) || misreadExclusive(c, i)) {
     inclusive = false;
     i += 2;
   } else {
     return false;
   }
   if (i < c.size() && c[i] == U')') ++i;
-  if (i >= c.size() || (c[i] != U'前' && c[i] != U'後')) return false;
-  after = c[i] == U'後';
+  const char32_t side = i < c.size() ? beforeAfterChar(c[i]) : 0;
+  if (!side) return false;
+  after = side == U'後';
   return true;
 }
 
@@ -86,10 +88,26 @@ LineClass classify(U32View c, const std::optional<DateRef>& cutoff, std::int64_t
     std::size_t i = 1;
     if (i < c.size() && (c[i] == U')' || c[i] == U'.' || c[i] == U'、' || c[i] == U':')) ++i;
     U32View body = c.substr(i);
+    if (misreadMarkerLine(c, i)) {
+      r.kind = Kind::Special;
+      r.misread = true;
+      return r;
+    }
     if (contains(body, U"早") || contains(body, U"晚") || contains(body, U"支援") || contains(body, U"寒")) {
       r.kind = Kind::Row;
       r.wd = weekdayNumber(c[0]);
       r.body = U32(body);
+      return r;
+    }
+  }
+  // A misread weekday character counts only with a separator and a shift word behind it.
+  if (c.size() > 2 && misreadWeekday(c[0]) >= 0 && (c[1] == U')' || c[1] == U'、' || c[1] == U'丶' || c[1] == U':')) {
+    U32View body = c.substr(2);
+    if (contains(body, U"早") || contains(body, U"晚")) {
+      r.kind = Kind::Row;
+      r.wd = misreadWeekday(c[0]);
+      r.body = U32(body);
+      r.misread = true;
       return r;
     }
   }

@@ -23,6 +23,7 @@ struct LineClass {
   int wd = -1;    // Row
   U32 body;       // Row
   Section section;  // Section
+  bool misread = false;  // read through a tolerated misreading (chat/misread.h)
 };
 
 // The stored cutoff is the last day of the period "before": D(含)前 and D(不含)後 give D,

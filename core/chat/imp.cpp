@@ -10,7 +10,9 @@
 #include "chat/dates.h"
 #include "chat/parse.h"
 #include "chat/records.h"
+#include "chat/lines.h"
 #include "chat/rows.h"
+#include "chat/stitch.h"
 #include "chat/suggest.h"
 #include "chat/summary.h"
 #include "chat/text.h"
@@ -124,6 +126,10 @@ Json impMergeBlocks(const Json& list, const Json& opts) {
         if (seen.insert(dateKey(r)).second) u.push_back(r);
     m[key] = u;
   }
+  Json doubtful = Json::array();
+  for (auto i : order)
+    for (const Json& r : js::arrayAt(list[i], "unsureDates")) doubtful.push_back(r);
+  if (!doubtful.empty()) m["unsureDates"] = doubtful;
   m["notes"] = Json::array();
   m["cutoff"] = cutoff;
   m["hasSections"] = sections;
@@ -148,7 +154,11 @@ Json impMergeBlocks(const Json& list, const Json& opts) {
   m["patterns"] = patterns;
   m["rows"] = 0;
   m["person"] = js::at(first, "person");
-  m["perDate"] = buildPerDate(m, opts);
+  // Days no fragment speaks of stay as they are only when every fragment is cut off.
+  bool cut = true;
+  for (const Json& b : list) cut = cut && js::truthyAt(b, "cut");
+  if (cut) m["cut"] = true;
+  m["perDate"] = buildPerDate(m, opts, cut ? Unstated::Keep : Unstated::Mark);
   return m;
 }
 
@@ -201,7 +211,7 @@ std::string impResolvePerson(const std::string& name, const Json& taught, const 
     if (auto p = lookup(taught, *key); !p.empty()) return p;
     if (auto p = lookup(builtIn, *key); !p.empty()) return p;
   }
-  return suggestPerson(cleaned.empty() ? name : cleaned, persons);
+  return confidentPerson(cleaned.empty() ? name : cleaned, persons);
 }
 
 namespace {
@@ -221,6 +231,29 @@ std::vector<std::string> textList(const Json& v) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kOverlapReason = "重疊的截圖對這一列辨識不一致";
+
+// A weekday row read differently in another screenshot of the same lines is uncertain.
+void markConflicts(Json& b, const MessageBlock& m, const Thread& t, const ParseOptions& o) {
+  for (int period = 0; period < 3; ++period)
+    for (int wd = 0; wd < 7; ++wd) {
+      const auto& pat = m.patterns[period][wd];
+      if (!pat || !pat->unsure.empty() || pat->line >= t.lines.size()) continue;
+      for (const U32& alt : t.lines[pat->line].alternatives) {
+        LineClass k = classify(cleanLine(alt), o.cutoff, o.year);
+        if (k.kind != Kind::Row) continue;  // the other reading says nothing about the row
+        if (k.wd != wd || computeAllowed(parseRowBody(k.body), o.shiftMap) != pat->allowed) {
+          b["patterns"][periodName(static_cast<Period>(period))][std::to_string(wd)]["unsure"] = kOverlapReason;
+          break;
+        }
+      }
+    }
+}
+
+}  // namespace
+
 Json impReparse(const Json& args) {
   Json previous = Json::object();
   for (const Json& b : js::arrayAt(args, "previous"))
@@ -230,35 +263,74 @@ Json impReparse(const Json& args) {
   const Json& opts = js::at(args, "opts");
   ParseOptions o = readOptions(opts);
 
-  Json blocks = Json::array();
-  Json warnings = Json::array();
+  struct Shot {
+    std::string id, name;
+  };
+  std::vector<Shot> shots;
+  std::vector<U32> texts;
+  std::vector<std::vector<U32>> doubtful;
   for (const Json& img : js::arrayAt(args, "images")) {
     if (js::textAt(img, "status") != "done") continue;
     U32 text = decode(js::textAt(img, "text"));
     if (trim(text).empty()) continue;
-    std::string id = js::textAt(img, "id");
+    shots.push_back({js::textAt(img, "id"), js::textAt(img, "name")});
+    texts.push_back(std::move(text));
+    std::vector<U32> low;
+    for (const Json& l : js::arrayAt(img, "doubtful")) low.push_back(decode(js::textOf(l)));
+    doubtful.push_back(std::move(low));
+  }
+
+  // The screenshots of one thread are read as one text; each message belongs to the
+  // screenshot that shows its first line.
+  struct Placed {
+    std::size_t shot, order;
+    Json block;
+  };
+  std::vector<Placed> placed;
+  std::vector<std::size_t> perShot(shots.size(), 0);
+  Json warnings = Json::array();
+  Json silent = Json::array();
+  for (const Thread& t : stitchShots(texts, doubtful)) {
     try {
-      auto msgs = parseText(text, o);
+      ParseOptions threadOpts = o;
+      for (const auto& l : t.lines) threadOpts.doubtfulLines.push_back(l.doubtful);
+      auto msgs = parseText(threadText(t), threadOpts);
+      if (msgs.empty())
+        for (auto s : t.shots) silent.push_back(shots[s].id);
       for (std::size_t i = 0; i < msgs.size(); ++i) {
-        Json b = toJson(msgs[i]);
-        std::string uid = id + "#" + std::to_string(i);
+        const MessageBlock& m = msgs[i];
+        const std::size_t shot = m.firstLine < t.lines.size() ? t.lines[m.firstLine].shot : t.shots[0];
+        const std::size_t k = perShot[shot]++;
+        Json b = toJson(m);
+        b["idx"] = k;
+        markConflicts(b, m, t, o);
+        std::string uid = shots[shot].id + "#" + std::to_string(k);
         const Json& prev = js::at(previous, uid);
         std::string person = js::truthyAt(prev, "manual") ? js::textAt(prev, "person") : "";
-        if (person.empty()) person = impResolvePerson(msgs[i].name, taught, IMP_DEFAULT_ALIASES(), persons);
+        if (person.empty()) person = impResolvePerson(m.name, taught, IMP_DEFAULT_ALIASES(), persons);
+        // The last message of a thread with no timestamp under it runs on past the screenshots.
+        const bool cut = i + 1 == msgs.size() && !m.closed;
         b["uid"] = uid;
-        b["imgId"] = id;
-        b["imgName"] = js::textAt(img, "name");
+        b["imgId"] = shots[shot].id;
+        b["imgName"] = shots[shot].name;
         b["person"] = person;
         b["manual"] = js::truthyAt(prev, "manual");
         b["adopt"] = false;
-        b["perDate"] = buildPerDate(b, opts);
-        blocks.push_back(std::move(b));
+        if (cut) b["cut"] = true;
+        if (person.empty()) b["suggest"] = suggestPerson(impCleanName(m.name).empty() ? m.name : impCleanName(m.name), persons);
+        b["perDate"] = buildPerDate(b, opts, cut ? Unstated::Keep : Unstated::Mark);
+        placed.push_back({shot, k, std::move(b)});
       }
     } catch (const std::exception& e) {
-      warnings.push_back(Json{{"imgId", id}, {"message", e.what()}});
+      for (auto s : t.shots) warnings.push_back(Json{{"imgId", shots[s].id}, {"message", e.what()}});
     }
   }
-  return Json{{"blocks", impAutoAdopt(blocks)}, {"warnings", warnings}};
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.shot != b.shot ? a.shot < b.shot : a.order < b.order;
+  });
+  Json blocks = Json::array();
+  for (auto& p : placed) blocks.push_back(std::move(p.block));
+  return Json{{"blocks", impAutoAdopt(blocks)}, {"warnings", warnings}, {"silent", silent}};
 }
 
 Json impSupportShifts(const Json& shiftMap) {

@@ -33,13 +33,20 @@ Json impSetAlias(const Json& table, const std::string& name, const std::string& 
 // The name without a leading run of digits, at signs and 人, 玉, 汪.
 std::string impCleanName(const std::string& name);
 // The person of a chat name: taught alias, built-in alias (of the name, then of the cleaned
-// name), then the parser's suggestion among the roster.
+// name), then a sure match among the roster (confidentPerson); "" when none is sure.
 std::string impResolvePerson(const std::string& name, const Json& taught, const Json& builtIn,
                              const std::vector<std::string>& persons);
 
-// A full parse of the import: `args` holds images [{id, name, status, text}], previous (the
-// last message list), aliases (taught), persons (roster) and opts (ParseOptions). Returns
-// {"blocks": [ImportMessage...], "warnings": [{"imgId", "message"}]} with adoption applied.
+// A full parse of the import: `args` holds images [{id, name, status, text, doubtful}] (doubtful:
+// the lines of the text the recogniser was unsure of, optional), previous (the
+// last message list), aliases (taught), persons (roster) and opts (ParseOptions). The texts
+// of overlapping screenshots are joined first (chat/stitch.h), so a comment cut by a screen
+// edge is one message with its name. Returns {"blocks": [ImportMessage...], "warnings":
+// [{"imgId", "message"}], "silent": [ids of screenshots whose text holds no comment]} with
+// adoption applied. Beyond the MessageBlock, a message carries
+// "cut": true when it runs on past the last screenshot (its perDate then has "keep" days),
+// "suggest" (the parser's guess) when no person was sure, and patterns read with doubt carry
+// "unsure" (a reason).
 Json impReparse(const Json& args);
 
 // The support set: the codes of 支援早 and then of 支援晚 in the map, each once.

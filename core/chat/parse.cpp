@@ -1,6 +1,7 @@
 #include "chat/parse.h"
 
 #include "chat/lines.h"
+#include "chat/misread.h"
 #include "chat/rows.h"
 
 namespace tolvenry::chat {
@@ -36,7 +37,7 @@ bool continuesDates(U32View cc) {
   for (char32_t c : cc) {
     if (isDigit(c))
       digit = true;
-    else if (c != U'/' && c != U'、' && c != U',' && c != U'.' && c != U'-')
+    else if (c != U'/' && !dateListComma(c) && c != U',' && c != U'.' && c != U'-')
       return false;
   }
   return digit;
@@ -77,6 +78,37 @@ std::vector<U32> splitLines(U32View text) {
   return lines;
 }
 
+// "12月18日下午5:40": the time line under the post's author.
+bool isPostTime(U32View c) {
+  std::size_t i = digitRun(c, 0);
+  if (!i || i > 2 || i >= c.size() || c[i] != U'月') return false;
+  std::size_t n = digitRun(c, ++i);
+  if (!n || n > 2 || i + n >= c.size() || c[i + n] != U'日') return false;
+  i += n + 1;
+  for (U32View part : {U32View(U"上午"), U32View(U"下午"), U32View(U"晚上"), U32View(U"早上"), U32View(U"中午")})
+    if (startsWith(c, part, i)) {
+      i += part.size();
+      break;
+    }
+  std::size_t h = digitRun(c, i);
+  return h >= 1 && h <= 2 && i + h < c.size() && c[i + h] == U':' && digitRun(c, i + h + 1) == 2 && i + h + 3 == c.size();
+}
+
+// Where the comments begin when the "留言 N" header is lost: after the post's read count
+// ("已讀 7"), or, when the post's time line is there, after the bare number left of the
+// header; otherwise at the first line.
+std::size_t postEnd(const std::vector<U32>& cleaned) {
+  for (std::size_t i = 0; i < cleaned.size(); ++i)
+    if (contains(cleaned[i], U"已讀")) return i + 1;
+  for (std::size_t i = 0; i < cleaned.size(); ++i) {
+    if (!isPostTime(cleaned[i])) continue;
+    for (std::size_t k = i + 1; k < cleaned.size(); ++k)
+      if (!cleaned[k].empty() && digitRun(cleaned[k], 0) == cleaned[k].size()) return k + 1;
+    break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts) {
@@ -90,6 +122,7 @@ std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts) 
       start = i + 1;
       break;
     }
+  if (!start) start = postEnd(cleaned);
 
   std::vector<MessageDraft> msgs;
   bool open = false;
@@ -98,6 +131,7 @@ std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts) 
     const U32& c = cleaned[li];
     if (c.empty()) continue;
     if (isTimestamp(c)) {
+      if (open) msgs.back().closed = true;
       open = false;
       pending.clear();
       continue;
@@ -133,9 +167,12 @@ std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts) 
       continue;
     }
 
-    if ((k.kind == Kind::Rest || k.kind == Kind::Correct) && open && !msgs.back().items.empty()) open = false;
+    if ((k.kind == Kind::Rest || k.kind == Kind::Correct) && open && !msgs.back().items.empty()) {
+      msgs.back().closed = true;
+      open = false;
+    }
     if (!open) {
-      msgs.push_back(MessageDraft{pending, false, {}});
+      msgs.push_back(MessageDraft{pending, false, {}, li, false});
       pending.clear();
       open = true;
     }
@@ -148,6 +185,8 @@ std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts) 
     item.wd = k.wd;
     item.body = std::move(k.body);
     item.section = k.section;
+    item.misread = k.misread;
+    item.line = li;
     item.append(c);
     msgs.back().items.push_back(std::move(item));
   }
@@ -201,16 +240,30 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
   b.idx = idx;
   b.name = encode(m.name);
   b.corrected = m.corrected;
+  b.firstLine = m.firstLine;
+  b.closed = m.closed;
   DateSet rest(b.rest), black(b.black), support(b.onlySupport);
   Period period = Period::All;
   for (const BlockItem& it : m.items) {
+    const bool lowConfidence = it.line < opts.doubtfulLines.size() && opts.doubtfulLines[it.line];
+    const char* doubt = it.misread ? misreadReason : lowConfidence ? lowConfidenceReason : "";
+    auto doubtful = [&](const std::vector<DateRef>& dates) {
+      if (*doubt)
+        for (const auto& d : dates) b.unsureDates.push_back({d, doubt});
+    };
     switch (it.kind) {
-      case Kind::Rest:
-        for (const auto& d : datesAfter(it.text, restPrefix(it.text), opts.month)) rest.add(d);
+      case Kind::Rest: {
+        auto dates = datesAfter(it.text, restPrefix(it.text), opts.month);
+        for (const auto& d : dates) rest.add(d);
+        doubtful(dates);
         break;
-      case Kind::Black:
-        for (const auto& d : datesAfter(it.text, blackPrefix(it.text), opts.month)) black.add(d);
+      }
+      case Kind::Black: {
+        auto dates = datesAfter(it.text, blackPrefix(it.text), opts.month);
+        for (const auto& d : dates) black.add(d);
+        doubtful(dates);
         break;
+      }
       case Kind::Section:
         b.cutoff = it.section.cutoff;
         b.hasSections = true;
@@ -219,7 +272,8 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
       case Kind::Row: {
         RowParse p = parseRowBody(it.body);
         if (p.tokens.empty() && !p.allowSupport) break;
-        b.patterns[static_cast<int>(period)][it.wd] = WeekdayPattern{computeAllowed(p, opts.shiftMap), encode(p.noteText)};
+        b.patterns[static_cast<int>(period)][it.wd] =
+            WeekdayPattern{computeAllowed(p, opts.shiftMap), encode(p.noteText), p.restored ? misreadReason : doubt, it.line};
         ++b.rows;
         break;
       }
@@ -228,6 +282,7 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
         auto dates = datesAfter(it.text, markerPrefix(it.text), opts.month);
         if (supportRemark(remark)) {
           for (const auto& d : dates) support.add(d);
+          doubtful(dates);
         } else if (!dates.empty()) {
           b.notes.push_back(DateNote{dates, encode(it.text)});
           if (shortHandedRemark(remark) || shortHandedRemark(it.text))

@@ -20,6 +20,8 @@ struct BlockItem {
   int wd = -1;  // Row
   U32 body;     // Row
   Section section;
+  bool misread = false;  // classified through a tolerated misreading
+  std::size_t line = 0;  // index of its first line among the text's non-empty lines
 
   // Where the unclosed "(" at the end of text starts (npos when none); kept up to date as
   // the text grows so that long continuations stay linear.
@@ -33,6 +35,8 @@ struct MessageDraft {
   U32 name;
   bool corrected = false;
   std::vector<BlockItem> items;
+  std::size_t firstLine = 0;  // index of its first line among the text's non-empty lines
+  bool closed = false;        // a timestamp or the next message followed it
 };
 
 std::vector<MessageDraft> buildMessages(U32View text, const ParseOptions& opts);

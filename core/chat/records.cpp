@@ -53,7 +53,11 @@ Json toJson(const MessageBlock& b) {
     Json week = Json::object();
     const WeekMap& w = b.patterns[static_cast<int>(p)];
     for (int wd = 0; wd < 7; ++wd)
-      if (w[wd]) week[std::to_string(wd)] = Json{{"allowed", w[wd]->allowed}, {"note", w[wd]->note}};
+      if (w[wd]) {
+        Json p = Json{{"allowed", w[wd]->allowed}, {"note", w[wd]->note}};
+        if (!w[wd]->unsure.empty()) p["unsure"] = w[wd]->unsure;
+        week[std::to_string(wd)] = std::move(p);
+      }
     patterns[periodName(p)] = week;
   }
   Json j = Json::object();
@@ -69,6 +73,15 @@ Json toJson(const MessageBlock& b) {
   j["patterns"] = patterns;
   j["rows"] = b.rows;
   j["score"] = b.score;
+  if (!b.unsureDates.empty()) {
+    Json list = Json::array();
+    for (const auto& u : b.unsureDates) {
+      Json r = toJson(u.date);
+      r["why"] = u.why;
+      list.push_back(std::move(r));
+    }
+    j["unsureDates"] = std::move(list);
+  }
   return j;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "chat/misread.h"
+
 namespace tolvenry::chat {
 
 U32View foldWord(U32View w) {
@@ -129,6 +131,7 @@ RowParse parseRowBody(U32View body) {
     i = k < body.size() ? k + 1 : k;
   }
   s = normalizeTokens(s);
+  r.restored = restoreHanWords(s);
   for (std::size_t i = 0; i < s.size();) {
     U32View w;
     if ((s[i] == U'O' || s[i] == U'X') && shiftWordAt(s, i + 1, &w)) {

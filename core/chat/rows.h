@@ -39,6 +39,7 @@ struct RowParse {
   std::vector<U32> notes;
   U32 noteText;
   bool allowSupport = false;
+  int restored = 0;  // shift words restored from a tolerated misreading (chat/misread.h)
 };
 
 // Folds the ways recognition writes the marks: the X family to "X", a run of circle-like

@@ -97,4 +97,51 @@ std::string suggestPerson(std::string_view name, const std::vector<std::string>&
   return winner ? *winner : "";
 }
 
+namespace {
+
+std::u16string nameFold(std::u16string_view s) {
+  std::u16string out;
+  for (char16_t c : s) {
+    if (isSpace(c)) continue;
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c == u'l' || c == u'|') c = u'i';
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The share of the longer name covered by a common subsequence of at least two characters
+// (1 for the same name), or 0. A containment earns no more than its share: a misread name
+// "陳怡x" fits 陳怡 and 陳怡君 alike.
+double matchScore(const std::u16string& n, const std::u16string& p) {
+  if (n == p) return 1;
+  const std::size_t l = lcsLen(n, p);
+  const double r = static_cast<double>(l) / static_cast<double>(std::max(n.size(), p.size()));
+  return l >= 2 && r >= 0.5 ? r : 0;
+}
+
+}  // namespace
+
+std::string confidentPerson(std::string_view name, const std::vector<std::string>& persons) {
+  const std::u16string n = nameFold(suggestionKey(name));
+  if (n.empty()) return "";
+  double best = 0, second = 0;
+  const std::string* winner = nullptr;
+  for (const std::string& person : persons) {
+    const std::u16string p = nameFold(toU16(person));
+    if (p.empty()) continue;
+    const double score = matchScore(n, p);
+    if (score > best) {
+      second = best;
+      best = score;
+      winner = &person;
+    } else if (score > second) {
+      second = score;
+    }
+  }
+  // Two roster names that fit about equally well: the name does not tell which one it is.
+  if (!winner || best - second < 0.15) return "";
+  return *winner;
+}
+
 }  // namespace tolvenry::chat

@@ -17,6 +17,14 @@ std::u16string suggestionKey(std::string_view name);
 // The best roster name, or "" when none scores.
 std::string suggestPerson(std::string_view name, const std::vector<std::string>& persons);
 
+// The roster name that a chat name surely stands for, or "" when none does: the import
+// assigns a person on its own only on such a match and otherwise leaves the message for the
+// user (showing suggestPerson's guess). Letters are compared without case, with the
+// recogniser's l/I confusion folded; a match is the same name or a common subsequence of at
+// least two characters covering at least half of the longer name, and no other roster name
+// may match nearly as well.
+std::string confidentPerson(std::string_view name, const std::vector<std::string>& persons);
+
 std::u16string toU16(std::string_view utf8);
 
 }  // namespace tolvenry::chat

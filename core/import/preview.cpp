@@ -1,5 +1,7 @@
 #include "import/preview.h"
 
+#include <algorithm>
+
 #include "month/month.h"
 
 namespace tolvenry::import {
@@ -18,6 +20,60 @@ Json copyCell(const Json& c) {
   out["black"] = js::truthyAt(c, "black");
   out["note"] = js::textAt(c, "note");
   return out;
+}
+
+bool listHolds(const Json& D, const char* key, const std::string& person, int d) {
+  for (const auto& v : js::arrayAt(js::objectAt(D, key), person))
+    if (v.is_number() && v.get<double>() == d) return true;
+  return false;
+}
+
+// The person's day as the month data has it now, read back from its lists.
+Json dataDayCell(const Json& D, const std::string& person, int d) {
+  if (listHolds(D, "xpost", person, d)) return emptyCell("x");
+  if (!listHolds(D, "avail", person, d)) return emptyCell("rest");
+  Json cell = emptyCell("ok");
+  for (const auto& c : month::shiftCodes(D))
+    for (const auto& v : js::arrayAt(js::objectAt(js::objectAt(D, "elig"), c), person))
+      if (v.is_number() && v.get<double>() == d) {
+        cell["shifts"].push_back(c);
+        break;
+      }
+  cell["black"] = listHolds(D, "blackRest", person, d);
+  return cell;
+}
+
+bool sameCell(const Json& a, const Json& b) {
+  auto sorted = [](const Json& list) {
+    std::vector<std::string> v;
+    for (const auto& s : js::arrayAt(list, "shifts")) v.push_back(js::textOf(s));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  return js::textAt(a, "type") == js::textAt(b, "type") && js::truthyAt(a, "black") == js::truthyAt(b, "black") &&
+         sorted(a) == sorted(b);
+}
+
+// Whether a fragment's own calendar speaks of the day.
+bool speaksOf(const Json& cell) {
+  return cell.is_object() && !js::truthyAt(cell, "unstated") && js::textAt(cell, "type") != "keep";
+}
+
+std::vector<std::string> doubts(const Column& col, const Json& cell, const std::string& day) {
+  std::vector<std::string> why;
+  if (!js::absent(cell, "unsure")) why.push_back(js::textAt(cell, "unsure"));
+  const Json* said = nullptr;
+  bool disagree = false, unnamed = false;
+  for (const auto& b : col.fragments) {
+    const Json& c = js::at(js::objectAt(b, "perDate"), day);
+    if (!speaksOf(c)) continue;
+    if (js::textAt(b, "name").empty()) unnamed = true;
+    if (said && !sameCell(*said, c)) disagree = true;
+    if (!said) said = &c;
+  }
+  if (disagree) why.push_back("同一人的幾則留言對這天說法不同");
+  if (unnamed) why.push_back("這則留言沒辨識到名字，人員是手動對應的");
+  return why;
 }
 
 // The day number of a date key: the number after the slash (0 when there is none).
@@ -49,6 +105,7 @@ std::vector<Column> gridCols(const Json& D, const Json& imp, MergeFn merge) {
     c.person = p;
     c.count = static_cast<int>(list.size());
     c.merged = list.size() == 1 ? list[0] : merge(list, js::at(imp, "opts"));
+    c.fragments = std::move(list);
     cols.push_back(std::move(c));
   }
   return cols;
@@ -63,10 +120,14 @@ const Column* columnOf(const std::vector<Column>& cols, const std::string& perso
 std::optional<Json> baseCell(const std::vector<Column>& cols, const Json& D, const std::string& person, int d) {
   const Column* col = columnOf(cols, person);
   if (!col) return std::nullopt;
-  const int day = dayNumberOf(month::dateAt(D, d));
-  const Json& cell = js::at(js::objectAt(col->merged, "perDate"), std::to_string(day));
+  const std::string day = std::to_string(dayNumberOf(month::dateAt(D, d)));
+  const Json& cell = js::at(js::objectAt(col->merged, "perDate"), day);
   if (!cell.is_object()) return emptyCell("x");
-  return copyCell(cell);
+  Json out = js::textAt(cell, "type") == "keep" ? dataDayCell(D, person, d) : copyCell(cell);
+  std::string joinedWhy;
+  for (const auto& w : doubts(*col, cell, day)) joinedWhy += (joinedWhy.empty() ? "" : "；") + w;
+  if (!joinedWhy.empty()) out["unsure"] = joinedWhy;
+  return out;
 }
 
 std::optional<Json> cellOf(const std::vector<Column>& cols, const Json& D, const Json& imp, const std::string& person,

@@ -25,6 +25,7 @@ struct Column {
   std::string person;
   Json merged;
   int count = 0;
+  Json fragments;  // the adopted messages merged into it
 };
 
 // The merge of several adopted messages of one person; supplied by the chat area.
@@ -36,9 +37,12 @@ std::vector<Column> gridCols(const Json& D, const Json& imp, MergeFn merge);
 const Column* columnOf(const std::vector<Column>& cols, const std::string& person);
 
 // The merged calendar's cell for the day number of dates[d], or an empty "x" cell; none when
-// the person has no column.
+// the person has no column. A "keep" day (its message is cut off before it) is the person's
+// day as the month data has it. The cell carries "unsure" (the reasons, joined by "；") when
+// the import is not sure of it: a doubtful reading, a day no screenshot shows, fragments of
+// the person that disagree on it, or a message without a name that speaks of it.
 std::optional<Json> baseCell(const std::vector<Column>& cols, const Json& D, const std::string& person, int d);
-// The hand edit when there is one, otherwise the base cell.
+// The hand edit when there is one (never unsure: the user has decided), otherwise the base cell.
 std::optional<Json> cellOf(const std::vector<Column>& cols, const Json& D, const Json& imp, const std::string& person, int d);
 
 // "早+晚" when the list covers every code of the month, else the day's labels joined by "·".

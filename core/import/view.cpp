@@ -47,6 +47,10 @@ void describe(const Json& cell, int d, const Json& D, Json& out) {
     out["text"] = "X";
   }
   out["note"] = cell["note"];
+  if (cell.contains("unsure")) {
+    out["cls"] = out["cls"].get<std::string>() + " ig-unsure";
+    out["unsure"] = cell["unsure"];
+  }
 }
 
 Json editorOf(const Json& D, const Json& imp, const std::vector<Column>& cols) {
@@ -59,7 +63,8 @@ Json editorOf(const Json& D, const Json& imp, const std::vector<Column>& cols) {
   const auto cell = cellOf(cols, D, imp, person, day);
   if (!cell) return nullptr;
   Json ed = {{"date", month::dateAt(D, day)}, {"wd", month::weekdayAt(D, day)}, {"person", person},
-             {"d", day}, {"type", (*cell)["type"]}, {"codes", Json::array()}};
+             {"d", day}, {"type", (*cell)["type"]}, {"codes", Json::array()},
+             {"unsure", cell->contains("unsure") ? (*cell)["unsure"] : Json("")}};
   const bool ok = (*cell)["type"] == "ok";
   for (const auto& c : month::shiftCodes(D)) {
     ed["codes"].push_back({{"code", c}, {"label", month::shiftLabel(c, day, D)}, {"on", ok && holds((*cell)["shifts"], c)}});
@@ -96,6 +101,8 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
   v["confirm"] = "";
   v["notImported"] = "";
   v["editor"] = nullptr;
+  v["unsureCount"] = 0;
+  v["unsureNote"] = "";
   if (cols.empty()) return v;
 
   const Json& sel = js::at(imp, "sel");
@@ -103,6 +110,7 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
   std::int64_t selDay = -1;
   if (sel.is_object()) js::asIndex(js::at(sel, "d"), selDay);
 
+  int unsure = 0;
   for (int d = 0; d < n; ++d) {
     const std::string date = month::dateAt(D, d);
     const bool holiday = month::isHolidayDay(d, D);
@@ -116,10 +124,14 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
       const auto cell = cellOf(cols, D, imp, c.person, d);
       Json out = {{"person", c.person}, {"d", d}, {"sel", c.person == selPerson && selDay == d}};
       describe(*cell, d, D, out);
+      if (out.contains("unsure")) ++unsure;
       row["cells"].push_back(out);
     }
     v["rows"].push_back(row);
   }
+
+  v["unsureCount"] = unsure;
+  if (unsure) v["unsureNote"] = "有 " + std::to_string(unsure) + " 格不確定（虛線框，滑過看原因），請先核對再套用";
 
   std::vector<std::string> missing;
   for (const auto& p : persons)

@@ -101,18 +101,30 @@ TEST(ChatFixtures, TrueTextsGiveTheIntendedMeaningOfEveryComment) {
   }
 }
 
-// A comment cut across two screenshots: once its tail is given the person, adoption takes
-// both fragments and merging restores the whole comment.
-TEST(ChatFixtures, CommentsCutAcrossScreenshotsMergeIntoTheWhole) {
+// The true texts read exactly as they did before overlapping screenshots were joined and
+// misreadings tolerated: every message and every day of its calendar, field by field.
+TEST(ChatFixtures, TrueTextsReadAsRecorded) {
+  Json recorded = Json::parse(readText(std::filesystem::path(TOLVENRY_SOURCE_DIR) / "tests" / "data" / "true-text-readings.json"));
+  for (const auto& [shot, list] : recorded["shots"].items()) {
+    Json blocks = parse(readText(shots() / (shot + ".txt")), recorded["opts"]);
+    ASSERT_EQ(blocks.size(), list.size()) << shot;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(blocks[i], list[i]["block"]) << shot << " #" << i;
+      EXPECT_EQ(perDate(blocks[i], recorded["opts"]), list[i]["perDate"]) << shot << " #" << i;
+    }
+  }
+}
+
+// Overlapping screenshots are read as one thread: a comment cut by the screen edge becomes
+// one message under its name with the meaning of the whole comment, whatever the order of
+// the screenshots and when one of them is uploaded twice.
+TEST(ChatFixtures, OverlappingScreenshotsReadAsOneThread) {
   struct Pair {
     const char* head;
     const char* tail;
     const char* id;
   } pairs[] = {{"d01", "d02", "DA1"}, {"d03", "d04", "DB1"}};
   for (const auto& p : pairs) {
-    Json images = Json::array();
-    for (const char* shot : {p.head, p.tail})
-      images.push_back({{"id", shot}, {"name", shot}, {"status", "done"}, {"text", readText(shots() / (std::string(shot) + ".txt"))}});
     Json meaning = Json::parse(readText(shots() / (std::string(p.head) + ".json")));
     Json full;
     std::string person;
@@ -121,25 +133,41 @@ TEST(ChatFixtures, CommentsCutAcrossScreenshotsMergeIntoTheWhole) {
         full = c["full"];
         person = c["name"];
       }
-    Json args = {{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()}, {"persons", {person, "Jason"}}, {"opts", kOpts}};
-    Json r = call(tolvenry::api::impReparse(j(args)));
-    // The tail has no name: give it the person by hand, as the user would.
-    std::string tailUid = std::string(p.tail) + "#0";
-    for (auto& b : r["blocks"])
-      if (b["uid"] == tailUid) {
-        EXPECT_EQ(b["person"], "");
-        b["person"] = person;
-        b["manual"] = true;
+    auto image = [&](const char* shot, const std::string& id) {
+      return Json{{"id", id}, {"name", shot}, {"status", "done"}, {"text", readText(shots() / (std::string(shot) + ".txt"))}};
+    };
+    const std::vector<std::vector<Json>> orders = {
+        {image(p.head, "a"), image(p.tail, "b")},
+        {image(p.tail, "b"), image(p.head, "a")},
+        {image(p.head, "a"), image(p.tail, "b"), image(p.head, "c")},
+    };
+    std::map<std::string, Json> first;
+    for (std::size_t o = 0; o < orders.size(); ++o) {
+      std::string where = std::string(p.id) + " order " + std::to_string(o);
+      Json args = {{"images", orders[o]}, {"previous", Json::array()}, {"aliases", Json::object()},
+                   {"persons", {person, "Jason", "謝宛庭", "楊子萱"}}, {"opts", kOpts}};
+      Json r = call(tolvenry::api::impReparse(j(args)));
+      Json mine = Json::array();
+      for (const auto& b : r["blocks"]) {
+        EXPECT_FALSE(b["name"].get<std::string>().empty()) << where << ": every message keeps its name";
+        if (b["person"] == person) mine.push_back(b);
       }
-    args["previous"] = r["blocks"];
-    r = call(tolvenry::api::impReparse(j(args)));
-    Json adopted = Json::array();
-    for (const auto& b : r["blocks"])
-      if (b["person"] == person && b["adopt"]) adopted.push_back(b);
-    ASSERT_EQ(adopted.size(), 2u) << p.id;
-    Json merged = call(tolvenry::api::impMergeBlocks(j(adopted), j(kOpts)));
-    expectMeaning(merged, full, std::string(p.id) + " merged");
-    EXPECT_EQ(merged["perDate"].size(), 31u);
+      ASSERT_EQ(mine.size(), 1u) << where;
+      EXPECT_TRUE(mine[0]["adopt"]) << where;
+      EXPECT_EQ(mine[0]["imgId"], "a") << where << ": the message belongs to the screenshot of its first line";
+      expectMeaning(mine[0], full, where);
+      EXPECT_FALSE(mine[0].contains("cut")) << where;
+      // The same messages, with the same readings, in every order (listed by screenshot).
+      std::map<std::string, Json> readings;
+      for (auto b : r["blocks"]) {
+        for (const char* k : {"uid", "imgId", "imgName", "idx"}) b.erase(k);
+        readings[b["name"]] = b;
+      }
+      if (o == 0)
+        first = readings;
+      else
+        EXPECT_EQ(readings, first) << where;
+    }
   }
 }
 
@@ -160,15 +188,17 @@ TEST(ChatFixtures, RecognitionOutput) {
   EXPECT_EQ(allowed(a[0], "after", 5), (V{"M", "S"}));
   EXPECT_EQ(a[0]["rows"], 12);
 
-  // Prepared image: 留言 lost to the crop, so the post is read and its author names the
-  // message; "(不合)後" is no header, so the "after" rows replace the "before" ones.
+  // Prepared image with "留言" cut away: the post (its time line, then the count left of the
+  // lost header) is still skipped, so its author names nothing; "(不合)後" reads as the
+  // "after" header and "O礎早 X寒晚" as O寒早 X寒晚, marked unsure.
   Json p = ocr("d01.prep.txt");
   ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(p[0]["name"], "店長小林");
-  EXPECT_TRUE(p[0]["patterns"]["after"].empty());
-  EXPECT_EQ(allowed(p[0], "before", 1), (V{"E", "M"}));  // "O礎早 X寒晚": the bare 早 is an O token
-  ASSERT_EQ(p[0]["notes"].size(), 1u);
-  EXPECT_EQ(p[0]["notes"][0]["text"], "1/10(不合)後:");
+  EXPECT_EQ(p[0]["name"], "李佳穎");
+  EXPECT_EQ(allowed(p[0], "before", 1), (V{"E", "M"}));
+  EXPECT_EQ(allowed(p[0], "after", 1), V{"E"});
+  EXPECT_TRUE(p[0]["patterns"]["after"]["1"].contains("unsure"));
+  EXPECT_FALSE(p[0]["patterns"]["before"]["1"].contains("unsure"));
+  EXPECT_EQ(p[0]["notes"].size(), 0u);
 
   // The status bar names the tail; "【昱" before a name is kept as an ideograph.
   Json d2 = ocr("d02.raw.txt");
@@ -182,18 +212,19 @@ TEST(ChatFixtures, RecognitionOutput) {
   EXPECT_TRUE(d2[2]["corrected"]);
   EXPECT_EQ(keys(d2[2]["black"]), (V{"1/10", "1/11"}));
 
-  // A misread 寒 turns "X寒早" into a bare 早 that reads as yes.
+  // A misread 寒 ("X畸早 0上晚", "O套早 O寒晚") keeps its mark: the row reads as written.
   Json d2p = ocr("d02.prep.txt");
-  EXPECT_EQ(allowed(d2p[0], "after", 2), (V{"E", "M", "L", "S"}));
+  EXPECT_EQ(allowed(d2p[0], "after", 2), V{"L"});
+  EXPECT_EQ(allowed(d2p[0], "after", 6), (V{"E", "L"}));
+  EXPECT_EQ(allowed(d2p[0], "after", 4), (V{"E", "M", "L"}));  // "O早 0寒晚": a lost 寒 is not guessed
+  EXPECT_FALSE(d2p[0]["patterns"]["after"]["4"].contains("unsure"));
 
-  // The post's "日、黑休、只能支援…" reads as a Sunday row and opens a message for its author,
-  // which then swallows the name line of the first comment.
+  // The post's "日、黑休、只能支援…" would read as a Sunday row; skipped with the post, the
+  // first comment keeps its name.
   Json d3 = ocr("d03.prep.txt");
-  ASSERT_EQ(d3.size(), 2u);
-  EXPECT_EQ(d3[0]["name"], "店長阿德");
-  EXPECT_EQ(d3[0]["rows"], 0);
-  EXPECT_EQ(d3[1]["name"], "");
-  EXPECT_EQ(keys(d3[1]["rest"]), (V{"1/6", "1/13", "1/20", "1/27"}));
+  ASSERT_EQ(d3.size(), 1u);
+  EXPECT_EQ(d3[0]["name"], "周柏翰");
+  EXPECT_EQ(keys(d3[0]["rest"]), (V{"1/6", "1/13", "1/20", "1/27"}));
 
   // Pale timestamps lost on the unprepared image: the second comment has no name.
   Json d4 = ocr("d04.raw.txt");
@@ -201,11 +232,16 @@ TEST(ChatFixtures, RecognitionOutput) {
   EXPECT_EQ(d4[1]["name"], "");
   EXPECT_EQ(keys(d4[1]["onlySupport"]), (V{"1/7", "1/14"}));
 
-  // "(含)朋" and "(不合)後" are no headers: every row goes to `all`, the later replacing.
+  // "(含)朋" and "(不合)後" read as the two headers; "入)" as Saturday, marked unsure.
   Json d5 = ocr("d05.prep.txt");
   ASSERT_EQ(d5.size(), 2u);
-  EXPECT_FALSE(d5[0]["hasSections"]);
-  EXPECT_EQ(d5[0]["notes"].size(), 2u);
+  EXPECT_TRUE(d5[0]["hasSections"]);
+  EXPECT_EQ(keys(Json::array({d5[0]["cutoff"]})), V{"1/10"});
+  EXPECT_EQ(d5[0]["notes"].size(), 0u);
+  EXPECT_EQ(allowed(d5[0], "before", 6), (V{"M", "S"}));
+  EXPECT_EQ(allowed(d5[0], "after", 6), V{});
+  EXPECT_TRUE(d5[0]["patterns"]["after"]["6"].contains("unsure"));
+  EXPECT_EQ(allowed(d5[0], "after", 2), V{"E"});  // "O雁早 X春晚"
   EXPECT_EQ(keys(d5[0]["rest"]), (V{"1/11", "1/12", "1/13", "1/14", "1/15"}));
   EXPECT_EQ(d5[1]["name"], "郭欣恰lvy");
   EXPECT_EQ(keys(d5[1]["onlySupport"]), (V{"1/9", "1/10"}));  // "$:" as the marker

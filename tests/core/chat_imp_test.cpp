@@ -125,7 +125,7 @@ TEST(ChatImport, AliasesAndPersonResolution) {
   auto resolve = [&](const std::string& name, const Json& aliases) { return call(api::impResolvePerson(j(name), j(aliases), j(persons))).get<std::string>(); };
   EXPECT_EQ(resolve("2小胖", {{"2小胖", "Oskel"}, {"小胖", "Vessa"}}), "Oskel");
   EXPECT_EQ(resolve("2小胖", {{"小胖", "Vessa"}}), "Vessa");  // the cleaned name's alias
-  EXPECT_EQ(resolve("人Vesa", Json::object()), "Vessa");      // the suggestion
+  EXPECT_EQ(resolve("人Vesa", Json::object()), "Vessa");      // a sure match among the roster
   EXPECT_EQ(resolve("", {{"", "Oskel"}}), "");                // an empty name is never looked up
   EXPECT_EQ(call(api::impCleanName(j("12@人玉汪Ann"))), "Ann");
 }
@@ -177,6 +177,88 @@ TEST(ChatImport, ShiftTextsAndOptions) {
   Json o = call(api::impOpts(j(Json{{"month", 2}, {"year", 2027}, {"cutoff", {{"m", 2}, {"d", 3}}}, {"shiftMap", {{"支援晚", {"S"}}}}}), j(data)));
   EXPECT_EQ(o, (Json{{"month", 2}, {"year", 2027}, {"cutoff", {{"m", 2}, {"d", 3}}}, {"allShifts", {"E", "L", "M", "S"}},
                      {"supportSet", {"S"}}, {"shiftMap", {{"支援晚", {"S"}}}}}));
+}
+
+// The import assigns a person on its own only when the chat name surely is that person; a
+// name that merely shares a little with a roster name stays unassigned (with the guess
+// shown), and so does the post's author.
+TEST(ChatImport, OnlySureMatchesAssignAPerson) {
+  const Json roster = {"Kevin 林", "李佳穎", "周柏翰", "謝宛庭", "郭欣怡 Ivy", "小胖", "小美", "阿華", "陳怡", "陳怡君"};
+  struct Case {
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"李佳穎", "李佳穎"},
+      {"司柏翰", "周柏翰"},         // one of three characters misread
+      {"射宛庭", "謝宛庭"},
+      {"郭欣怡lvy", "郭欣怡 Ivy"},  // l read for I, the space lost
+      {"2李佳穎", "李佳穎"},        // avatar digit
+      {"老闆娘Vivian", ""},         // shares "vin" with Kevin 林: not enough
+      {"小明", ""},                 // one of two characters, two roster names fit as well
+      {"胖", ""},                   // one character is no sure match
+      {"到蘑廷", ""},
+      {"陳怡x", ""},                // fits 陳怡 and 陳怡君 alike
+      {"陳怡君", "陳怡君"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(api::impResolvePerson(j(c.name), j(Json::object()), j(roster))), c.want) << c.name;
+  }
+  // The guess is still offered beside an unassigned message.
+  EXPECT_EQ(suggest("老闆娘Vivian", roster), "Kevin 林");
+}
+
+// The form the manager posts, copied and filled in by a staff member, reads as meant.
+TEST(ChatImport, TheFillInFormReadsAsFilledIn) {
+  Json data = {{"splitDate", "1/11"}, {"shifts", {{"E", {{"label", "早"}}}, {"L", {{"label", "晚"}}}}}};
+  Json imp = {{"month", 1}, {"year", 2027}, {"cutoff", {{"m", 1}, {"d", 10}}}};
+  std::string form = call(api::impTemplateText(j(imp), j(data)));
+  auto replace = [](std::string s, const std::string& from, const std::string& to) {
+    const auto at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  std::string filled = replace(replace(replace(form, "休：\n", "休：3、4、17\n"), "二）O早 O晚", "二）X早 O晚"), "六）O寒早 O寒晚", "六）X寒早 X寒晚");
+  Json b = parse("留言 1\n小美\n" + filled.substr(filled.find("休：")) + "3天前的 10:00\n",
+                 {{"month", 1}, {"year", 2027}, {"cutoff", {{"m", 1}, {"d", 10}}}});
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0]["name"], "小美");
+  EXPECT_EQ(keys(b[0]["rest"]), (V{"1/3", "1/4", "1/17"}));
+  EXPECT_EQ(keys(Json::array({b[0]["cutoff"]})), V{"1/10"});
+  EXPECT_EQ(b[0]["patterns"]["before"].size(), 7u);
+  EXPECT_EQ(b[0]["patterns"]["after"].size(), 7u);
+  EXPECT_EQ(codes(b[0]["patterns"]["before"]["2"]["allowed"]), (V{"L", "S"}));
+  EXPECT_EQ(codes(b[0]["patterns"]["after"]["1"]["allowed"]), (V{"E", "L"}));
+  EXPECT_EQ(codes(b[0]["patterns"]["after"]["6"]["allowed"]), V{});
+  // Above the "留言" line, the posted form itself is never read as a comment.
+  EXPECT_EQ(parse(form + "留言 1\n小美\n" + filled.substr(filled.find("休："))).size(), 1u);
+  // Without a split date the form is one week.
+  std::string plain = call(api::impTemplateText(j(imp), j(Json::object())));
+  EXPECT_EQ(plain.find("(含)前"), std::string::npos);
+  EXPECT_NE(plain.find("日）O早 O晚"), std::string::npos);
+}
+
+// Where the import is unsure of a reading: a line the recogniser doubted (unless another
+// screenshot read it surely), and a row two overlapping screenshots read differently.
+TEST(ChatImport, DoubtfulLinesAndDisagreeingOverlapsMarkTheirDays) {
+  const std::string a = "留言 1\n小美\n休：3、4\n一）O早 X晚\n二）X早 O晚\n三）O早 O晚\n";
+  const std::string b = "一）O早 X晚\n二）O早 O晚\n三）O早 O晚\n四）X早 X晚\n5天前的 10:00\n";
+  Json images = {{{"id", "a"}, {"name", "a"}, {"status", "done"}, {"text", a}, {"doubtful", {"休：3、4", "三）O早 O晚"}}},
+                 {{"id", "b"}, {"name", "b"}, {"status", "done"}, {"text", b}, {"doubtful", {"一）O早 X晚"}}}};
+  Json opts = {{"month", 1}, {"year", 2027}};
+  Json r = call(api::impReparse(j({{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
+                                   {"persons", {"小美"}}, {"opts", opts}})));
+  ASSERT_EQ(r["blocks"].size(), 1u);
+  const Json& m = r["blocks"][0];
+  EXPECT_FALSE(m.contains("cut"));
+  EXPECT_EQ(m["patterns"]["all"].size(), 4u);
+  const Json& days = m["perDate"];
+  auto why = [&](int d) { return days[std::to_string(d)].value("unsure", ""); };
+  EXPECT_EQ(why(3), "這一行的辨識信心低");  // a rest date from a doubted line (Sunday)
+  EXPECT_EQ(why(4), "這一行的辨識信心低");  // (Monday)
+  EXPECT_EQ(why(11), "");                   // Monday's row: doubted in b only
+  EXPECT_EQ(why(5), "重疊的截圖對這一列辨識不一致");  // Tuesday: X早 against O早
+  EXPECT_EQ(why(6), "");                    // Wednesday: doubted in a, sure in b
+  EXPECT_EQ(why(7), "");                    // Thursday: b only, sure
 }
 
 }  // namespace

@@ -258,3 +258,44 @@ TEST(ChatCalendar, DayCellsFollowThePriorities) {
 }
 
 }  // namespace
+
+// The recogniser's habitual misreadings, as recorded in its output on the fixtures, read as
+// the written line would; a row read through one is marked unsure, a header is not (its form
+// leaves no other reading). Each misread line is compared with its correct form.
+TEST(ChatParse, TolerantReadingOfHabitualMisreadings) {
+  struct Case {
+    const char* misread;
+    const char* written;
+    bool unsure;
+  } cases[] = {
+      {"1/10(不合)後:", "1/10(不含)後:", false},
+      {"1/10(含)朋:", "1/10(含)前:", false},
+      {"1/11(含)后:", "1/11(含)後:", false},
+      {"一 ) O 礎 早 X 寒 晚", "一）O寒早 X寒晚", true},
+      {"二 ) X 畸 早 0 上 晚", "二）X寒早 O寒晚", true},
+      {"一 )O 春 早 X 桌 晚", "一）O寒早 X寒晚", true},
+      {"四 ) O 窒 早 0O 寄 晚", "四）O寒早 O寒晚", true},
+      {"入) X 早 X 晚 (沒 人 可 以 排", "六）X早 X晚（沒人可以排", true},
+      {"二 :1/12、1/13 (只 能 支援 )", "🎈：1/12、1/13（只能支援）", true},
+  };
+  const Json opts = {{"month", 1}, {"year", 2027}};
+  auto read = [&](const std::string& line) {
+    return one("小美\n休：2\n1/10(含)前:\n" + line + "\n1/10(不含)後:\n五）O早\n", opts);
+  };
+  for (const auto& c : cases) {
+    Json got = read(c.misread), want = read(c.written);
+    auto unsure = [](Json& b) {
+      int n = static_cast<int>(b.erase("unsureDates"));
+      for (auto& [period, week] : b["patterns"].items())
+        for (auto& [wd, p] : week.items()) n += static_cast<int>(p.erase("unsure"));
+      return n;
+    };
+    EXPECT_EQ(unsure(got), c.unsure ? 1 : 0) << c.misread;
+    EXPECT_EQ(unsure(want), 0) << c.written;
+    for (const char* k : {"rest", "onlySupport", "patterns", "cutoff", "rows"}) EXPECT_EQ(got[k], want[k]) << c.misread << " " << k;
+  }
+  // 丶 for 、 in a date list that wraps onto the next line.
+  EXPECT_EQ(keys(one("小美\n休：1/1、1/2、\n1/16丶1/22\n", opts)["rest"]), (V{"1/1", "1/2", "1/16", "1/22"}));
+  // An X before a shift word that stays unreadable is no O: nothing is guessed from 早 alone.
+  EXPECT_EQ(codes(one("小美\n一）X早 X晚\n", opts)["patterns"]["all"]["1"]["allowed"]), V{});
+}

@@ -22,9 +22,10 @@ Json cell(const char* type, Json shifts = Json::array(), bool black = false, con
   return {{"type", type}, {"shifts", shifts}, {"black", black}, {"note", note}};
 }
 
-// A message of one person whose calendar holds the given day numbers (the others are absent).
+// A message of one person, under that person's chat name, whose calendar holds the given day
+// numbers (the others are absent).
 Json message(const std::string& person, Json perDate, bool adopt = true) {
-  return {{"person", person}, {"adopt", adopt}, {"perDate", perDate}};
+  return {{"name", person}, {"person", person}, {"adopt", adopt}, {"perDate", perDate}};
 }
 
 Json noMerge(const Json&, const Json&) { return Json::object(); }
@@ -212,4 +213,62 @@ TEST(ImportWarnings, ImportedCellsReplaceTheMonthsForImportedPersonsOnly) {
   EXPECT_EQ(imp::warningsList(on), Json({"1/1 早 需 1 人、可排 0 人", "1/1 當天沒有任何可排人員"}));
   // Without columns: the month's own warnings (nobody on 1/1).
   EXPECT_EQ(imp::impWarnMap(D, {{"vessaBlackRest", true}}, {}, state), on);
+}
+
+// Every cell the import is not sure of carries its reasons and is counted beside the apply
+// button; a day that no screenshot shows keeps the month's own day; a hand edit settles a cell.
+TEST(ImportPreview, UnsureCellsCarryTheirReasonsAndAreCounted) {
+  Fixture f;
+  // Miravel's day index 3 (1/4) as the month has it now.
+  const std::string who = "Miravel";
+  for (const char* k : {"avail", "xpost", "blackRest"}) f.D[k][who] = Json::array();
+  for (auto& [code, lists] : f.D["elig"].items()) lists[who] = Json::array();
+  f.D["avail"][who] = {3};
+  f.D["elig"]["L"][who] = {3};
+  Json keep = cell("keep");
+  keep["unsure"] = "not shown";
+  Json doubtful = cell("ok", {"E"});
+  doubtful["unsure"] = "misread";
+  Json unstated = cell("x");
+  unstated["unstated"] = true;
+  Json a = message(who, {{"1", cell("ok", {"E"})}, {"2", doubtful}, {"3", cell("ok", {"L"})}, {"4", keep}, {"5", unstated}});
+  Json b = message(who, {{"1", cell("ok", {"E"})}, {"3", cell("x")}, {"5", cell("rest")}});
+  Json unnamed = message("Oskel", {{"1", cell("rest")}});
+  unnamed["name"] = "";
+  f.state["blocks"] = {a, b, unnamed};
+  // The merge of Miravel's two messages is given: it keeps the first fragment's days.
+  const auto cols = imp::gridCols(f.D, f.state, [](const Json& list, const Json&) { return list[0]; });
+  auto why = [&](const std::string& p, int d) {
+    const auto c = imp::cellOf(cols, f.D, f.state, p, d);
+    return c->contains("unsure") ? (*c)["unsure"].get<std::string>() : std::string();
+  };
+  struct Case {
+    const char* person;
+    int d;
+    std::string reason;
+  } cases[] = {
+      {"Miravel", 0, ""},                                  // both fragments agree
+      {"Miravel", 1, "misread"},                           // a doubtful reading
+      {"Miravel", 2, "同一人的幾則留言對這天說法不同"},  // ok L against x
+      {"Miravel", 3, "not shown"},                         // kept as the month has it
+      {"Miravel", 4, ""},                                  // only one fragment speaks of it
+      {"Oskel", 0, "這則留言沒辨識到名字，人員是手動對應的"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(why(c.person, c.d), c.reason) << c.person << " " << c.d;
+  Json kept = *imp::cellOf(cols, f.D, f.state, who, 3);
+  kept.erase("unsure");
+  EXPECT_EQ(kept, cell("ok", {"L"}));
+  const Json v = imp::previewView(f.D, f.state, cols, Json::object());
+  EXPECT_EQ(v["unsureCount"], 4);
+  EXPECT_EQ(v["unsureNote"], "有 4 格不確定（虛線框，滑過看原因），請先核對再套用");
+  const std::size_t col = cols[0].person == who ? 0 : 1;
+  EXPECT_EQ(v["rows"][1]["cells"][col]["cls"], "ig-ok ig-unsure");
+  EXPECT_EQ(v["rows"][1]["cells"][col]["unsure"], "misread");
+  // The kept day is written back unchanged; a hand edit is no longer unsure.
+  const Json out = imp::applyImport(f.D, Json::object(), f.state, cols, Json::object());
+  EXPECT_EQ(out["data"]["avail"][who], Json({0, 1, 2, 3}));
+  EXPECT_EQ(out["data"]["elig"]["L"][who], Json({2, 3}));
+  f.state["overrides"] = imp::editCell(cols, f.D, f.state, {{"person", who}, {"d", 1}, {"action", "x"}});
+  EXPECT_EQ(why(who, 1), "");
+  EXPECT_EQ(imp::previewView(f.D, f.state, cols, Json::object())["unsureCount"], 3);
 }

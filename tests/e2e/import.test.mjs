@@ -60,24 +60,21 @@ test('a thread arrives by chooser, drop and paste, is recognised one at a time a
   assert.ok(log.statuses.some((s) => /^d0[234]\.png：辨識中 \d+%$/.test(s)), log.statuses.join(' | '));
   assert.ok(!log.statuses.some((s) => /^d0[234]\.png：(初始化|載入中文模型)/.test(s)));
 
-  // Map the messages. The left crop of the preparation loses the "留言 N" line, so the post's
-  // author is read as the first comment's name; the comments cut at a screenshot's edge
-  // continue without a name on the next one.
+  // Map the messages. The screenshots of a thread are read as one: every comment is one
+  // message under its name, also where a screenshot's edge cut it; the post's author is
+  // none of them; and no chat name is near enough a roster name to be taken unasked.
   let list = await messages(page);
-  const at = (where) => list.findIndex((m) => m.where.startsWith(where));
-  assert.ok(list.some((m) => /Jason/.test(m.name)), list.map((m) => m.name).join());
-  for (const [where, person] of [['d01.png・第 1 則', 'Miravel'], ['d02.png・第 1 則', 'Miravel'], ['d03.png・第 2 則', 'Quelby'],
-    ['d04.png・第 1 則', 'Quelby']]) {
+  assert.ok(list.length >= 5 && list.every((m) => m.name !== NO_NAME && !m.person && !m.adopted), list.map((m) => m.name + '@' + m.where).join());
+  assert.ok(!list.some((m) => /店長/.test(m.name)));
+  for (const [name, person] of [[/李佳穎/, 'Miravel'], [/柏翰/, 'Quelby'], [/Jason/, 'Tunray']]) {
     list = await messages(page);
-    assert.ok(at(where) >= 0, where + ': ' + list.map((m) => m.name + '@' + m.where).join());
-    await setPerson(page, at(where), person);
+    const i = list.findIndex((m) => name.test(m.name));
+    assert.ok(i >= 0, name + ': ' + list.map((m) => m.name).join());
+    await setPerson(page, i, person);
   }
   list = await messages(page);
-  assert.equal(list[at('d02.png・第 1 則')].name, NO_NAME);
-  await setPerson(page, list.findIndex((m) => /Jason/.test(m.name)), 'Tunray');
-  list = await messages(page);
-  for (const p of ['Miravel', 'Quelby']) {
-    assert.deepEqual(list.filter((m) => m.person === p).map((m) => m.adopted), [true, true], p + ': both fragments adopted');
+  for (const p of ['Miravel', 'Quelby', 'Tunray']) {
+    assert.deepEqual(list.filter((m) => m.person === p).map((m) => m.adopted), [true], p + ': one whole message');
   }
 
   const g = await grid(page);

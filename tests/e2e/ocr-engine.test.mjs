@@ -38,7 +38,7 @@ for (const [how, url] of [['http', () => env.server.url], ['file://', () => path
   });
 }
 
-test('preparation crops tall screenshots, scales and stretches grey', async () => {
+test('preparation crops tall screenshots, scales, pads and stretches grey; refuses what is no image', async () => {
   const { context, page } = await openOffline(env.browser, env.server.url);
   const sizes = await page.evaluate(async () => {
     const out = [];
@@ -47,21 +47,29 @@ test('preparation crops tall screenshots, scales and stretches grey', async () =
       c.width = w;
       c.height = h;
       const ctx = c.getContext('2d');
-      ctx.fillStyle = 'rgb(155,155,155)';
+      ctx.fillStyle = 'rgb(198,198,198)';
       ctx.fillRect(0, 0, w, h);
       const blob = await new Promise((ok) => c.toBlob(ok, 'image/png'));
       const prepared = await OcrEngine.preprocess(blob);
-      const px = prepared.getContext('2d').getImageData(5, 5, 1, 1).data;
-      out.push([prepared.width, prepared.height, px[0], px[3]]);
+      const g = prepared.getContext('2d');
+      const mid = g.getImageData(prepared.width >> 1, prepared.height >> 1, 1, 1).data;
+      const edge = g.getImageData(5, 5, 1, 1).data;
+      out.push([prepared.width, prepared.height, mid[0], mid[3], edge[0]]);
     }
     return out;
   });
-  assert.deepEqual(sizes, [[1200, 2838, 128, 255], [1368, 3320, 128, 255], [1026, 1993, 128, 255], [1500, 1000, 128, 255]]);
-  // Undecodable input goes to the engine unchanged.
-  assert.equal(await page.evaluate(async () => {
+  // 24 px of white margin on every side.
+  assert.deepEqual(sizes, [[1248, 2473, 129, 255, 255], [1248, 2534, 129, 255, 255], [1248, 2037, 129, 255, 255], [1248, 848, 129, 255, 255]]);
+  const refused = await page.evaluate(async () => {
     const junk = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
-    return (await OcrEngine.preprocess(junk)) === junk;
-  }), true);
+    try {
+      await OcrEngine.preprocess(junk);
+      return 'prepared';
+    } catch (e) {
+      return e.message;
+    }
+  });
+  assert.equal(refused, '無法讀取這張圖片（檔案不是圖片或已損壞）');
   await context.close();
 });
 

@@ -58,7 +58,7 @@ test('every export answers odd input without failing', () => {
   assert.deepEqual(OcrParser.DEFAULT_SHIFT_MAP['早'], ['E', 'M']);
 });
 
-test('a full import parse maps names, keeps hand choices by uid and adopts per person', async () => {
+test('a full import parse joins overlapping screenshots, maps names, keeps hand choices by uid and adopts per person', async () => {
   const images = await Promise.all(['d01', 'd02'].map(async (id) => ({
     id, name: id + '.png', status: 'done', text: await readFile(join(shots, id + '.txt'), 'utf8'),
   })));
@@ -67,14 +67,18 @@ test('a full import parse maps names, keeps hand choices by uid and adopts per p
   const opts = engine.impOpts({ month: 1, year: 2027, cutoff: { m: 1, d: 10 }, shiftMap: null }, engine.seedMonth());
   let r = engine.impReparse({ images, previous: [], aliases: {}, persons, opts });
   assert.deepEqual(r.warnings, []);
+  assert.deepEqual(r.silent, []);
+  // 李佳穎's comment runs from d01 into d02: one message, with all of its "after" rows.
   assert.deepEqual(r.blocks.map((b) => [b.uid, b.person, b.adopt]),
-    [['d01#0', '李佳穎', true], ['d02#0', '', false], ['d02#1', 'Jason', true], ['d02#2', '楊子萱', true]]);
-  // The tail of 李佳穎's comment is given its person by hand: it fills the top's gaps.
-  const prev = r.blocks.map((b) => (b.uid === 'd02#0' ? { ...b, person: '李佳穎', manual: true } : b));
+    [['d01#0', '李佳穎', true], ['d02#0', 'Jason', true], ['d02#1', '楊子萱', true]]);
+  assert.deepEqual(Object.keys(r.blocks[0].patterns.after), ['0', '1', '2', '3', '4', '5', '6']);
+  assert.deepEqual(r.blocks[0].perDate['16'], { type: 'ok', shifts: ['E', 'L'], black: false, note: '' });
+  assert.deepEqual(r.blocks[0].perDate['17'].type, 'rest');
+  // 楊子萱's comment is cut off by the end of d02: the days it does not reach are kept.
+  assert.equal(r.blocks[2].cut, true);
+  assert.equal(r.blocks[2].perDate['12'].type, 'keep');
+  // A person chosen by hand stays with the message's uid through the next parse.
+  const prev = r.blocks.map((b) => (b.uid === 'd02#0' ? { ...b, person: '楊子萱', manual: true } : b));
   r = engine.impReparse({ images, previous: prev, aliases: {}, persons, opts });
-  assert.deepEqual(r.blocks.map((b) => [b.person, b.adopt]), [['李佳穎', true], ['李佳穎', true], ['Jason', true], ['楊子萱', true]]);
-  const merged = engine.impMergeBlocks(r.blocks.filter((b) => b.person === '李佳穎' && b.adopt), opts);
-  assert.deepEqual(Object.keys(merged.patterns.after), ['0', '1', '2', '3', '4', '5', '6']);
-  assert.deepEqual(merged.perDate['16'], { type: 'ok', shifts: ['E', 'L'], black: false, note: '' });
-  assert.deepEqual(merged.perDate['17'].type, 'rest');
+  assert.deepEqual(r.blocks.map((b) => [b.person, b.adopt]), [['李佳穎', true], ['楊子萱', false], ['楊子萱', true]]);
 });

@@ -104,7 +104,8 @@ export async function typeText(page, i, text) {
   await ta.evaluate((el) => el.blur());
 }
 
-// The preview grid: header persons and, per date key, each column's text and class.
+// The preview grid: header persons and, per date key, each column's text, class and note
+// (and, for a cell the import is unsure of, its reasons).
 export const grid = (page) => page.evaluate(() => {
   const rows = [...document.querySelectorAll('#impGrid tr')];
   const persons = [...rows[0].querySelectorAll('th')].slice(2).map((th) => th.textContent);
@@ -114,7 +115,8 @@ export const grid = (page) => page.evaluate(() => {
     days[date] = [...r.querySelectorAll('.ig-cell')].map((c) => ({
       text: c.firstChild ? c.firstChild.textContent : '',
       cls: [...c.classList].find((k) => /^ig-(rest|ok|black|x)$/.test(k)),
-      note: c.title,
+      note: c.querySelector('.ig-sub')?.textContent || '',
+      ...(c.dataset.unsure ? { unsure: c.dataset.unsure } : {}),
     }));
   }
   return { persons, days };

@@ -35,6 +35,7 @@ export const IMP = {
   images: [],
   blocks: [],
   overrides: {},
+  silent: new Set(), // screenshots whose text holds no comment
   sel: null,
   running: false,
   seq: 0,
@@ -102,6 +103,7 @@ export function impAddFiles(files) {
       text: '',
       status: 'pending',
       error: '',
+      doubtful: [], // lines the recogniser was unsure of
     });
   }
   impRenderAll();
@@ -126,8 +128,11 @@ export async function impRunQueue() {
       img.status = 'running';
       impRenderImgs();
       try {
-        const text = await globalThis.OcrEngine.recognize(img.url, (m) => showStatus(img, m));
-        img.text = text || '';
+        const onStatus = (m) => showStatus(img, m);
+        const ocr = globalThis.OcrEngine;
+        const r = ocr.recognizeDetailed ? await ocr.recognizeDetailed(img.url, onStatus) : { text: await ocr.recognize(img.url, onStatus) };
+        img.text = r.text || '';
+        img.doubtful = r.doubtful || [];
         img.status = 'done';
         img.error = '';
       } catch (e) {
@@ -162,7 +167,7 @@ function impRemove(id) {
 export function impReparse() {
   if (!parserLoaded()) return;
   const out = engine.impReparse({
-    images: IMP.images.map((i) => ({ id: i.id, name: i.name, status: i.status, text: i.text })),
+    images: IMP.images.map((i) => ({ id: i.id, name: i.name, status: i.status, text: i.text, doubtful: i.doubtful || [] })),
     previous: IMP.blocks,
     aliases: impAliases(),
     persons: state.DATA.persons || [],
@@ -170,6 +175,7 @@ export function impReparse() {
   });
   for (const w of out.warnings || []) console.warn('[parse]', w.imgId, w.message);
   IMP.blocks = out.blocks;
+  IMP.silent = new Set(out.silent || []);
   IMP.overrides = {};
   IMP.sel = null;
   impRenderAll();
@@ -194,13 +200,20 @@ export function impRenderAll() {
   impRenderShiftMap();
 }
 
+// A finished screenshot that gives nothing says why: no text at all (a blank image), or text
+// in which no comment was found (something other than a comment thread).
 function statusHtml(img) {
   if (img.status === 'pending') return '等待辨識';
   if (img.status === 'running') return '辨識中…';
   if (img.status === 'error') return '辨識失敗：' + esc(img.error);
   if (img.status === 'refused') return esc(img.error);
+  if (!img.text.trim()) return '辨識完成，但沒有讀到任何文字（空白的圖片？），這張不會套用';
+  if (IMP.silent.has(img.id)) return '沒有讀到留言：這張看起來不是 LINE 留言串的截圖，這張不會套用';
   return '辨識完成（可修改下方文字）';
 }
+
+const rowTrouble = (img) => img.status === 'error' || img.status === 'refused' ||
+  (img.status === 'done' && (!img.text.trim() || IMP.silent.has(img.id)));
 
 // Rows are kept and updated in place, so a text being edited keeps its caret and its
 // uncommitted changes while other screenshots finish.
@@ -225,6 +238,7 @@ export function impRenderImgs() {
         const cur = IMP.images.find((i) => i.id === img.id);
         if (!cur) return;
         cur.text = ta.value;
+        cur.doubtful = []; // the text is the user's now
         // The core reads a limited length of text; a longer one stays in the box, unparsed.
         const limit = engine.chatConstants().MAX_TEXT;
         if (ta.value.length > limit) {
@@ -240,7 +254,7 @@ export function impRenderImgs() {
     rows.delete(img.id);
     const st = row.querySelector('.st');
     st.innerHTML = statusHtml(img);
-    st.classList.toggle('err', img.status === 'error' || img.status === 'refused');
+    st.classList.toggle('err', rowTrouble(img));
     const ta = row.querySelector('textarea');
     if (document.activeElement !== ta && ta.value !== img.text) ta.value = img.text;
     if (prev ? prev.nextSibling !== row : box.firstChild !== row) box.insertBefore(row, prev ? prev.nextSibling : box.firstChild);
@@ -265,7 +279,8 @@ export function impRenderBlocks() {
     return `<div class="imp-block${b.adopt ? ' adopted' : ''}" data-i="${i}">` +
       '<div class="hd">' +
       `<span class="nm">${b.name ? esc(b.name) : '（沒辨識到名字）'}</span>` +
-      `<span class="note">${esc(b.imgName)}・第 ${n} 則${b.corrected ? '・更正' : ''}${b.adopt ? '・<b>已採用</b>' : ''}</span>` +
+      `<span class="note">${esc(b.imgName)}・第 ${n} 則${b.corrected ? '・更正' : ''}${b.cut ? '・截圖沒拍完' : ''}${b.adopt ? '・<b>已採用</b>' : ''}</span>` +
+      (b.person ? '' : `<span class="unassigned">未對應人員${b.suggest ? `（可能是 ${esc(b.suggest)}？請確認後選擇）` : ''}</span>`) +
       `<label>對應人員 <select class="imp-person">${opts}</select></label>` +
       `<label><input type="checkbox" class="imp-adopt"${b.adopt ? ' checked' : ''}> 採用這則</label>` +
       '</div>' +
@@ -354,13 +369,14 @@ export function impRenderGrid() {
     $('impApplyNote').textContent = '';
     $('impApplyNote').className = '';
     $('impNotImported').textContent = '';
+    impRenderUnsureNote(null);
     return;
   }
   const head = '<tr><th>日期</th><th>星期</th>' + v.cols.map((c) => `<th>${esc(c.person)}</th>`).join('') + '</tr>';
   const body = v.rows.map((r) => {
     const extra = (r.holiday ? ' hol' : '') + (r.warned ? ' ig-warn' : '');
     const cells = r.cells.map((c) =>
-      `<td><span class="ig-cell ${c.cls}${c.sel ? ' ig-sel' : ''}" data-p="${esc(c.person)}" data-d="${c.d}" title="${esc(c.note)}">` +
+      `<td><span class="ig-cell ${c.cls}${c.sel ? ' ig-sel' : ''}" data-p="${esc(c.person)}" data-d="${c.d}"${c.unsure ? ` data-unsure="${esc(c.unsure)}"` : ''} title="${esc([c.note, c.unsure ? '不確定：' + c.unsure : ''].filter(Boolean).join('｜'))}">` +
       `${esc(c.text)}${c.note ? `<span class="ig-sub">${esc(c.note)}</span>` : ''}</span></td>`).join('');
     return `<tr${r.warned ? ' class="ig-wrow"' : ''}>` +
       `<td class="dcol${extra}" title="${esc(r.tip)}">${esc(r.date)}${r.warned ? ' <span class="w-ico">⚠</span>' : ''}</td>` +
@@ -375,6 +391,14 @@ export function impRenderGrid() {
   impRenderEditor(v.editor);
   followCell();
   impRenderApplyNote(v.applyNote);
+  impRenderUnsureNote(v);
+}
+
+// Beside the apply button: how many cells the import is not sure of.
+function impRenderUnsureNote(v) {
+  const el = $('impUnsureNote');
+  el.textContent = v ? v.unsureNote : '';
+  el.dataset.count = String(v ? v.unsureCount : 0);
 }
 
 function impEdit(action, shifts) {
@@ -400,6 +424,7 @@ export function impRenderEditor(ed = impView().editor) {
     `<button class="ed-btn${ed.type === 'x' ? ' on' : ''}" data-act="x">X</button>` +
     ed.codes.map((c) => `<label class="ed-chk"><input type="checkbox" value="${esc(c.code)}"${c.on ? ' checked' : ''}>${esc(c.label)}</label>`).join('') +
     '<button class="btn-light" data-act="reset">重設</button>' +
+    (ed.unsure ? `<span class="ed-why">不確定：${esc(ed.unsure)}</span>` : '') +
     '<button class="ed-close" data-close aria-label="收起">×</button>';
   box.querySelectorAll('[data-act]').forEach((b) => b.addEventListener('click', () => impEdit(b.dataset.act)));
   box.querySelector('[data-close]').addEventListener('click', () => {
@@ -471,9 +496,31 @@ export function impClear() {
   }
   IMP.images = [];
   IMP.blocks = [];
+  IMP.silent = new Set();
   IMP.overrides = {};
   IMP.sel = null;
   impRenderAll();
+}
+
+// --- the fill-in form for the manager's post -----------------------------------------------
+
+export function impTemplateText() {
+  return engine.impTemplateText({ month: IMP.month, year: IMP.year, cutoff: IMP.cutoff }, state.DATA);
+}
+
+// Shows the form (selected, for copying by hand) and copies it when the page may.
+export async function impCopyTemplate() {
+  const box = $('impTemplate');
+  box.hidden = false;
+  box.value = impTemplateText();
+  box.focus();
+  box.select();
+  try {
+    await navigator.clipboard.writeText(box.value);
+    toast('已複製留言範本：貼到 LINE 記事本的貼文，請大家複製後填寫');
+  } catch {
+    toast('請按 Ctrl+C 複製已選取的留言範本');
+  }
 }
 
 // --- start-up -----------------------------------------------------------------------------
@@ -551,6 +598,7 @@ export function initImport() {
     $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
     impReparse();
   });
+  $('btnCopyTemplate').addEventListener('click', impCopyTemplate);
   $('btnReparse').addEventListener('click', impReparse);
   $('btnClearImp').addEventListener('click', impClear);
   $('btnApplyImp').addEventListener('click', impApply);
