@@ -148,7 +148,14 @@ std::string summarize(const std::string& block) {
 }
 
 std::string lcsLen(const std::string& a, const std::string& b) {
-  return guarded([&] { return Json(chat::lcsLen(std::string_view(textArg(a)), std::string_view(textArg(b)))); });
+  return guarded([&] {
+    // The measure takes time in the product of the lengths; names and short lines are what it is for.
+    constexpr std::size_t kMaxCompared = 2000;
+    const std::string x = textArg(a), y = textArg(b);
+    if (js::utf16Length(x) > kMaxCompared || js::utf16Length(y) > kMaxCompared)
+      throw UserError("文字太長：相比的兩段文字各最多 " + std::to_string(kMaxCompared) + " 字");
+    return Json(chat::lcsLen(std::string_view(x), std::string_view(y)));
+  });
 }
 
 std::string impRank(const std::string& block) {

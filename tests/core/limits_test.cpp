@@ -182,4 +182,6 @@ TEST(Limits, HugeChatTextIsRefusedBeforeParsingAndLongNamesAreBounded) {
   // Two names of 100,000 characters: the suggestion compares a bounded prefix.
   const std::string a(100000, 'a'), b = std::string(99999, 'a') + "b";
   EXPECT_EQ(Json::parse(api::suggestPerson(Json(a).dump(), Json::array({b, "Zed"}).dump())), b);
+  EXPECT_EQ(errorOf(api::lcsLen(Json(a).dump(), Json(b).dump())), "文字太長：相比的兩段文字各最多 2000 字");
+  EXPECT_EQ(Json::parse(api::lcsLen(Json(a.substr(0, 2000)).dump(), Json(b.substr(99999 - 1999)).dump())), 1999);
 }

@@ -92,7 +92,12 @@ export function impAddFiles(files) {
     alert('找不到 ocr 資料夾，請確認「Tolvenry.html」和 ocr 資料夾放在一起');
     return;
   }
-  const images = [...(files || [])].filter((f) => f && (String(f.type || '').startsWith('image/') || IMAGE_NAME.test(f.name || '')));
+  const all = [...(files || [])].filter(Boolean);
+  const isImage = (f) => String(f.type || '').startsWith('image/') || IMAGE_NAME.test(f.name || '');
+  const images = all.filter(isImage);
+  const others = all.filter((f) => !isImage(f));
+  if (others.length)
+    toast('只能加入圖片檔（PNG、JPG、WEBP、BMP、GIF）：' + others.map((f) => f.name || '未命名的檔案').join('、') + ' 沒有加入');
   if (!images.length) return;
   for (const f of images) {
     IMP.seq += 1;

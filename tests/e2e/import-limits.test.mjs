@@ -1,10 +1,12 @@
-// A screenshot's text replaced by a huge paste: refused with a message naming the limit, the
-// text kept in its box, the core alive for the next parse and the next generation.
+// What the import cannot use is named, never passed over: a screenshot's text replaced by a
+// huge paste (refused with the limit, the text kept in its box, the core alive afterwards) and
+// a damaged image that yields no text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useBrowser } from './lib/browser.mjs';
 import { openOffline } from './lib/offline.mjs';
-import { openImportTab, choose, settle, imageRows, messages, typeText } from './lib/import.mjs';
+import { openImportTab, choose, settle, imageRows, messages, typeText, drop, fileRecord } from './lib/import.mjs';
+import { fixture } from './lib/offline.mjs';
 
 const env = useBrowser();
 
@@ -41,6 +43,19 @@ test('a paste past the text limit is refused with its size; the core parses and 
   await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display === 'none');
   assert.deepEqual(alerts, []);
   assert.match(await page.textContent('#genTime'), /求解 \d+ ms/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a truncated screenshot is recognised to no text, and says so', async () => {
+  const { context, page, errors } = await openOffline(env.browser, env.server.url);
+  await openImportTab(page);
+  const png = fixture('d03.png');
+  await drop(page, [fileRecord('cut.png', 'image/png', png.subarray(0, 600))]);
+  await settle(page);
+  const [row] = await imageRows(page);
+  assert.equal(row.status, '辨識完成，但沒有讀到任何文字（空白的圖片？），這張不會套用');
+  assert.deepEqual(await messages(page), []);
   assert.deepEqual(errors, []);
   await context.close();
 });
