@@ -11,15 +11,9 @@ constexpr const char* kUsage = "check [--data FILE] [--rules FILE] [--assign FIL
 
 // The rota of --assign FILE: the `assign` list of `solve --format json`, or the bare list.
 std::optional<Json> loadAssign(const std::string& path) {
-  auto text = readFile(path);
-  if (!text) return std::nullopt;
-  Json v;
-  try {
-    v = Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
-    return std::nullopt;
-  }
+  auto read = readJsonFile(path);
+  if (!read) return std::nullopt;
+  Json v = *read;
   if (v.is_object() && v.contains("assign")) v = v["assign"];
   if (!v.is_array()) {
     std::cerr << "排班結果格式不符：需為 solve --format json 的輸出，或其中的 assign 陣列\n";

@@ -39,6 +39,8 @@ std::optional<Json> facadeResult(const std::string& text);
 // The value of "--name VALUE" in args (removing both), or nullopt.
 std::optional<std::string> takeOption(Args& args, const std::string& name);
 
+// A whole file parsed as JSON; nullopt (message on stderr) when it cannot be read or parsed.
+std::optional<Json> readJsonFile(const std::string& path);
 // The month of --data FILE (normalised), or the seed month without one; nullopt (message on
 // stderr) for a file that cannot be read or holds no month.
 std::optional<Json> loadMonth(const std::optional<std::string>& dataFile);

@@ -14,17 +14,22 @@ std::optional<Json> loadMonth(const std::optional<std::string>& dataFile) {
   return facadeResult(api::normalizeMonth(*text));
 }
 
-std::optional<Json> loadRules(const std::optional<std::string>& rulesFile) {
-  if (!rulesFile) return facadeResult(api::defaultRules());
-  auto text = readFile(*rulesFile);
+std::optional<Json> readJsonFile(const std::string& path) {
+  auto text = readFile(path);
   if (!text) return std::nullopt;
-  Json stored;
   try {
-    stored = api::parseArg(*text);
+    return api::parseArg(*text);
   } catch (const api::UserError& e) {
     std::cerr << e.message << "\n";
     return std::nullopt;
   }
+}
+
+std::optional<Json> loadRules(const std::optional<std::string>& rulesFile) {
+  if (!rulesFile) return facadeResult(api::defaultRules());
+  auto read = readJsonFile(*rulesFile);
+  if (!read) return std::nullopt;
+  Json stored = *read;
   if (stored.is_object() && stored.contains("rules")) stored = stored["rules"];
   if (!stored.is_object()) {
     std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";

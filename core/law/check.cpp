@@ -46,24 +46,23 @@ bool parseSpan(std::string_view t, int& start, int& end) {
   return true;
 }
 
-std::vector<Cycle> cyclesOf(const LawMonth& m, int cycleStart) {
-  const int D = static_cast<int>(m.dates.size());
+std::vector<Cycle> cyclesOf(const std::vector<int>& weekday, int D, int cycleStart) {
   std::vector<Cycle> out;
   if (D == 0) return out;
-  bool weekdays = static_cast<int>(m.weekday.size()) >= D;
-  for (int d = 0; weekdays && d < D; ++d) weekdays = m.weekday[d] >= 0;
+  bool weekdays = static_cast<int>(weekday.size()) >= D;
+  for (int d = 0; weekdays && d < D; ++d) weekdays = weekday[d] >= 0;
   if (!weekdays) {
     for (int f = 0; f < D; f += 7) out.push_back({f, std::min(D, f + 7) - 1, 0});
     return out;
   }
   int first = 0;
   for (int d = 1; d < D; ++d)
-    if (m.weekday[d] == cycleStart || d - first == 7) {
+    if (weekday[d] == cycleStart || d - first == 7) {
       out.push_back({first, d - 1, 0});
       first = d;
     }
   out.push_back({first, D - 1, 0});
-  out.front().before = (m.weekday[0] - cycleStart + 7) % 7;
+  out.front().before = (weekday[0] - cycleStart + 7) % 7;
   return out;
 }
 
@@ -71,7 +70,7 @@ LawReport checkLaw(const LawMonth& m, const LawSettings& s) {
   const Regime& R = *s.regime;
   const int n = static_cast<int>(m.persons.size());
   const int D = static_cast<int>(m.dates.size());
-  const auto cycles = cyclesOf(m, s.cycleStart);
+  const auto cycles = cyclesOf(m.weekday, D, s.cycleStart);
   const int nc = static_cast<int>(cycles.size());
   LawReport r;
   r.overtime.assign(n, 0);
@@ -97,93 +96,53 @@ LawReport checkLaw(const LawMonth& m, const LawSettings& s) {
     const std::vector<LawCell>& row = m.cells[p];
     const Carry c = p < static_cast<int>(m.carry.size()) ? m.carry[p] : Carry{};
     auto worked = [&](int d) { return d >= 0 && d < D && d < static_cast<int>(row.size()) && row[d].code >= 0; };
-    auto cell = [&](int d) { return d < static_cast<int>(row.size()) ? row[d] : LawCell{}; };
-    const bool carryCycle = nc > 0 && c.cycleDays > 0 && c.cycleDays == cycles[0].before;
+    static const LawCell none;
+    auto cell = [&](int d) -> const LawCell& { return d < static_cast<int>(row.size()) ? row[d] : none; };
+    const bool carryCycle = carriesCycle(cycles, c);
 
     // Consecutive working days, the carried streak first.
-    {
-      int run = c.streak, carried = c.streak, start = 0;
-      auto close = [&](int last) {
-        if (run > carried && run > R.maxConsecutive)
-          add(R_CONSECUTIVE, std::string(R.consecutiveArticle), who, date(start), date(last), run, R.maxConsecutive,
-              who + " " + date(start) + "–" + date(last) + " 連續上班 " + std::to_string(run) + " 天（" +
-                  (carried > 0 && start == 0 ? "含上月 " + std::to_string(carried) + " 天；" : "") +
-                  ref(R.consecutiveArticle) + "：最多 " + std::to_string(R.maxConsecutive) + " 天）");
-      };
-      for (int d = 0; d < D; ++d) {
-        if (worked(d)) {
-          if (run == 0) start = d;
-          ++run;
-        } else {
-          close(d - 1);
-          run = carried = 0;
-        }
-      }
-      close(D - 1);
-      r.next[p].streak = std::min(run, MAX_CARRY_STREAK);
-    }
+    r.next[p].streak = std::min(
+        walkConsecutive(D, cell, c, R.maxConsecutive,
+                        [&](int start, int last, int run, int carried) {
+                          add(R_CONSECUTIVE, std::string(R.consecutiveArticle), who, date(start), date(last), run,
+                              R.maxConsecutive,
+                              who + " " + date(start) + "–" + date(last) + " 連續上班 " + std::to_string(run) + " 天（" +
+                                  (carried > 0 && start == 0 ? "含上月 " + std::to_string(carried) + " 天；" : "") +
+                                  ref(R.consecutiveArticle) + "：最多 " + std::to_string(R.maxConsecutive) + " 天）");
+                        }),
+        MAX_CARRY_STREAK);
 
     // Days off in each span of cycles.
-    for (std::size_t k = 0; k < R.off.size(); ++k) {
-      const OffSpan& span = R.off[k];
-      const int spanDays = 7 * span.cycles;
-      for (int g = 0; g * span.cycles < nc; ++g) {
-        const int c0 = g * span.cycles, c1 = std::min(nc, c0 + span.cycles) - 1;
-        int known = 0, work = 0, before = 0;
-        for (int i = c0; i <= c1; ++i) {
-          known += cycles[i].last - cycles[i].first + 1;
-          for (int d = cycles[i].first; d <= cycles[i].last; ++d) work += worked(d);
-        }
-        if (c0 == 0 && carryCycle) {
-          before = c.cycleDays;
-          known += c.cycleDays;
-          work += c.cycleWorked;
-        }
-        int off, required = span.minOff;
-        bool share = false;
-        if (span.cycles == 1 || known >= spanDays) {
-          off = spanDays - work;  // days no record covers count as off
-        } else {
-          off = known - work;
-          required = span.minOff * known / spanDays;
-          share = true;
-        }
-        if (off >= required) continue;
-        const bool regular = k == 0;
-        std::string rule = span.cycles == 1 ? "每 7 日" : "每 " + std::to_string(span.cycles) + " 週";
-        if (regular && R.key == "standard") rule += "應有例假 1 日、休息日 1 日";
-        else if (regular) rule += "至少例假 " + std::to_string(span.minOff) + " 日";
-        else rule += "至少休息 " + std::to_string(span.minOff) + " 日";
-        std::string note;
-        if (before > 0) note += "含上月 " + std::to_string(before) + " 日；";
-        if (share)
-          note += "本月涵蓋 " + std::to_string(known) + " 日，依比例至少 " + std::to_string(required) + " 日；";
-        const std::string from = date(cycles[c0].first), to = date(cycles[c1].last);
-        add(R_DAYS_OFF, std::string(R.article), who, from, to, off, required,
-            who + " " + from + "–" + to + " 休息 " + std::to_string(off) + " 天（" + note + ref(R.article) + "：" +
-                rule + "）");
-      }
-    }
+    walkDaysOff(cycles, cell, c, R, [&](const OffFinding& f) {
+      const OffSpan& span = R.off[f.span];
+      std::string rule = span.cycles == 1 ? "每 7 日" : "每 " + std::to_string(span.cycles) + " 週";
+      if (f.span == 0 && R.key == "standard") rule += "應有例假 1 日、休息日 1 日";
+      else if (f.span == 0) rule += "至少例假 " + std::to_string(span.minOff) + " 日";
+      else rule += "至少休息 " + std::to_string(span.minOff) + " 日";
+      std::string note;
+      if (f.before > 0) note += "含上月 " + std::to_string(f.before) + " 日；";
+      if (f.share)
+        note += "本月涵蓋 " + std::to_string(f.known) + " 日，依比例至少 " + std::to_string(f.required) + " 日；";
+      const std::string from = date(cycles[f.c0].first), to = date(cycles[f.c1].last);
+      add(R_DAYS_OFF, std::string(R.article), who, from, to, f.off, f.required,
+          who + " " + from + "–" + to + " 休息 " + std::to_string(f.off) + " 天（" + note + ref(R.article) + "：" +
+              rule + "）");
+    });
 
     // Rest between the end of one shift and the start of the next.
-    for (int d = 0; d < D; ++d) {
-      if (!worked(d) || cell(d).start < 0) continue;
-      const int prevEnd = d > 0 ? (worked(d - 1) ? cell(d - 1).end : -1) : c.lastEnd;
-      if (prevEnd < 0) continue;
-      const int rest = 24 * 60 + cell(d).start - prevEnd;
-      if (rest >= MIN_REST_MINUTES) continue;
+    walkRest(D, cell, c, [&](int d, int rest) {
       const std::string from = d > 0 ? date(d - 1) : std::string("上月底");
       add(R_REST, std::string(lawRule(R_REST).article), who, from, date(d), rest / 60.0, MIN_REST_MINUTES / 60.0,
           who + " " + from + "→" + date(d) + " 班距 " + num(rest / 60.0) + " 小時（" + ref(lawRule(R_REST).article) +
               "：至少 11 小時）");
-    }
+    });
 
     // Hours of a day.
-    for (int d = 0; d < D; ++d)
-      if (worked(d) && cell(d).hours > MAX_DAY_HOURS)
-        add(R_DAILY, std::string(lawRule(R_DAILY).article), who, date(d), date(d), cell(d).hours, MAX_DAY_HOURS,
-            who + " " + date(d) + " 一日工作 " + num(cell(d).hours) + " 小時（" + ref(lawRule(R_DAILY).article) +
-                "：最多 12 小時）");
+    walkDaily(D, cell, [&](int d, double hours) {
+      add(R_DAILY, std::string(lawRule(R_DAILY).article), who, date(d), date(d), hours, MAX_DAY_HOURS,
+          who + " " + date(d) + " 一日工作 " + num(hours) + " 小時（" + ref(lawRule(R_DAILY).article) +
+              "：最多 12 小時）");
+    });
 
     // Overtime: beyond the day's normal hours, the cycle's and (flexible regimes) the period's.
     double overtime = 0;
@@ -213,7 +172,6 @@ LawReport checkLaw(const LawMonth& m, const LawSettings& s) {
         if (known >= 7 * R.periodCycles) overtime += std::max(0.0, normal - R.periodNormal);
       }
     r.overtime[p] = overtime;
-    const std::string otArticle(lawRule(R_OVERTIME).article);
     if (overtime > s.overtimeCap)
       add(R_OVERTIME, "第 32 條第 2 項", who, date(0), date(D - 1), overtime, s.overtimeCap,
           who + " 本月加班 " + num(overtime) + " 小時（勞基法第 32 條第 2 項：每月最多 " + num(s.overtimeCap) + " 小時）");

@@ -21,6 +21,7 @@
 #include "js/js.h"
 #include "law/carry.h"
 #include "law/settings.h"
+#include "law/walk.h"
 
 namespace tolvenry::law {
 
@@ -72,11 +73,8 @@ struct LawReport {
 // Parses "11:00-18:00" (also "10-16", "22:00-02:00"); false when it is no span of two times.
 bool parseSpan(std::string_view text, int& start, int& end);
 
-// The cycles of a month: [first day, last day] and how many days of the cycle lie before day 0.
-struct Cycle {
-  int first, last, before;
-};
-std::vector<Cycle> cyclesOf(const LawMonth& m, int cycleStart);
+// The 7-day cycles of a month from its weekdays (blocks of 7 from day 0 without them).
+std::vector<Cycle> cyclesOf(const std::vector<int>& weekday, int days, int cycleStart);
 
 LawReport checkLaw(const LawMonth& m, const LawSettings& s);
 

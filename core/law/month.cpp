@@ -1,5 +1,6 @@
 #include "law/month.h"
 
+#include "law/enforce.h"
 #include "month/month.h"
 
 namespace tolvenry::law {
@@ -21,31 +22,22 @@ LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vect
     m.holiday.push_back(month::isHolidayDay(d, D));
   }
   // Times and labels per day and code, read once.
-  std::vector<std::array<LawCell, 4>> byDay(M.DAYS);
+  const auto byDay = lawDayCells(D, M.DAYS, M.hoursTable);
+  std::vector<std::string> labels(byDay.size());
   for (int d = 0; d < M.DAYS; ++d)
-    for (int c = 0; c < 4; ++c) {
-      LawCell& cell = byDay[d][c];
-      const std::string_view code = month::SH_NAME[c];
-      cell.code = c;
-      cell.hours = M.hoursTable[d * 4 + c];
-      cell.label = M.labelOf(std::string(code), d);
-      if (!parseSpan(month::shiftTime(code, d, D), cell.start, cell.end)) cell.start = cell.end = -1;
-    }
+    for (int c = 0; c < 4; ++c) labels[d * 4 + c] = M.labelOf(std::string(month::SH_NAME[c]), d);
   m.cells.assign(M.n, std::vector<LawCell>(M.DAYS));
   for (int p = 0; p < M.n; ++p)
     for (int d = 0; d < M.DAYS; ++d) {
       const std::size_t i = static_cast<std::size_t>(p) * M.DAYS + d;
       const int c = i < grid.size() ? grid[i] : -1;
       if (c < 0 || c > 3) continue;
-      LawCell cell = byDay[d][c];
       if (c == solver::kE && p == M.oskelIdx && M.e16Mask[d]) {
-        // Oskel's special early shift runs from 10 to 16.
-        cell.hours = 6;
-        cell.label = "10-16";
-        cell.start = 10 * 60;
-        cell.end = 16 * 60;
+        m.cells[p][d] = specialEarly();
+      } else {
+        m.cells[p][d] = byDay[d * 4 + c];
+        m.cells[p][d].label = labels[d * 4 + c];
       }
-      m.cells[p][d] = cell;
     }
   m.carry = carry;
   m.carry.resize(M.n);

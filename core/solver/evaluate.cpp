@@ -162,7 +162,8 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
   consecOver_ = runOver(M.rules.maxConsec);
   bool carry = false;
   for (int p = 0; p < n_; ++p) carry = carry || M.pre[p] != 0 || M.preStreak[p] != 0 || M.preLate[p] != 0;
-  words_ = wordRows && DAYS_ <= 64 && !carry;
+  // The law rules walk a person's days; the bit words do not hold their times.
+  words_ = wordRows && DAYS_ <= 64 && !carry && !M.law.enforce;
   if (words_) {
     walk_ = &Evaluator::personTermsWords;
 #ifdef TOLVENRY_POPCNT_CLONE
@@ -344,6 +345,7 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   t.hard = hardI;
   t.soft = softI;
   t.total = total;
+  if (M.law.enforce) t.hard += law::enforcedUnits(M.law, p, row);
   if (p == M.vessaIdx) {
     const double cap = M.rules.vessaEarlyCap;
     for (int w = 0; w < W_; ++w) {

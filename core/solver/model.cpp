@@ -318,6 +318,7 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
     M.preStreak[p] = carry.persons[p].streak;
     M.preLate[p] = carry.persons[p].late;
   }
+  M.law = law::lawModelOf(D, rules, M.DAYS, M.hoursTable, M.oskelIdx, M.e16Mask);
   return M;
 }
 

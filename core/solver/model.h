@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "law/enforce.h"
 
 namespace tolvenry::solver {
 
@@ -88,6 +89,8 @@ struct SolverModel {
   std::vector<double> pre;
   std::vector<int> preStreak;
   std::vector<std::uint8_t> preLate;
+  // The labour-law rules as hard rules (law.enforce false unless the rules ask for them).
+  law::LawModel law;
   // labelOf for the four codes [d * 4 + c]; other codes through otherLabels.
   std::vector<std::string> labels;
   std::vector<std::pair<std::string, std::vector<std::string>>> otherLabels;

@@ -164,6 +164,7 @@ class Search {
     repair();
     descend();
     repair();
+    if (M_.law.enforce) dropBreaches();
     ++finals_;
     ScoredAssignment out{ev_.assign(), evalAssign(ev_.assign(), M_, true)};
     return out;
@@ -366,6 +367,24 @@ class Search {
         if (b + 1 + f > st.cap) return false;
       }
     return true;
+  }
+
+  // With the law rules enforced, a shift that still breaks one is left open: each such shift
+  // costs more than the slot it fills, and leaving it open never breaks another rule.
+  void dropBreaches() {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int k = 0; k < S_; ++k) {
+        if (ev_.assign()[k] < 0) continue;
+        ev_.set(k, -1);
+        if (cheaper()) {
+          ev_.commit();
+          changed = true;
+        } else {
+          ev_.rollback();
+        }
+      }
+    }
   }
 
   // --- Repair of unfilled slots ----------------------------------------------------------

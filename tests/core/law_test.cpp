@@ -9,6 +9,10 @@
 #include "month/seed.h"
 #include "rules/rules.h"
 #include "solver/evaluate.h"
+#include "solver/search.h"
+#include "solver_random_month.h"
+
+#include <random>
 
 namespace {
 
@@ -300,4 +304,93 @@ TEST(LawCarry, EditingByHandKeepsTheLimits) {
   EXPECT_TRUE(Json::parse(api::editCarry(seed, "\"Nobody\"", "\"streak\"", "1")).contains("error"));
 }
 
+// Random months with times on every shift, long days, carry-over and a random regime.
+Json lawMonth(std::mt19937& rng, Json& rules) {
+  auto upTo = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+  auto c = fixture::randomCase(rng, false);
+  static const char* kTimes[4][3] = {{"08:00-16:00", "10:00-18:00", "07:00-19:30"},
+                                     {"16:00-24:00", "18:00-23:30", "14:00-02:00"},
+                                     {"11:30-13:30", "10:00-14:00", "9-12"},
+                                     {"21:30-23:30", "18:30-23:00", "20:00-01:00"}};
+  Json& shifts = c.data["shifts"];
+  for (int k = 0; k < 4; ++k) {
+    const std::string code(tolvenry::month::SH_NAME[k]);
+    if (!shifts.contains(code)) continue;
+    shifts[code]["time"] = kTimes[k][upTo(2)];
+    if (upTo(4) == 0) shifts[code]["hours"] = 12 + upTo(2) * 0.5;
+  }
+  const Json persons = c.data["persons"];
+  for (const auto& p : persons) {
+    const std::string name = p.get<std::string>();
+    c.data["preStreak"][name] = upTo(7);
+    c.data["preLate"][name] = upTo(1) == 1;
+    c.data["preLaw"][name] = {{"lastEnd", upTo(1) ? "23:30" : "24:00"}};
+  }
+  static const char* kRegimes[] = {"standard", "2w", "4w", "8w"};
+  rules = tolvenry::rules::defaultRules();
+  rules["lawEnforce"] = true;
+  rules["lawRegime"] = kRegimes[upTo(3)];
+  rules["lawCycleStart"] = upTo(6);
+  return c.data;
+}
+
+int enforcedViolations(const law::LawReport& r) {
+  int n = 0;
+  for (const auto& v : r.violations)
+    n += v.rule == law::R_DAYS_OFF || v.rule == law::R_CONSECUTIVE || v.rule == law::R_REST || v.rule == law::R_DAILY;
+  return n;
+}
+
+TEST(LawEnforce, OffByDefaultTheSeedRotaStaysAsItWas) {
+  const Json D = Json::parse(api::seedMonth());
+  Json on = rules::defaultRules();
+  on["lawEnforce"] = false;
+  on["lawRegime"] = "4w";
+  const auto a = solver::solve(D, rules::defaultRules(), {2, 3000});
+  const auto b = solver::solve(D, on, {2, 3000});
+  EXPECT_EQ(a.best->assign, b.best->assign);
+  EXPECT_EQ(a.best->eval.cost, b.best->eval.cost);
+}
+
+TEST(LawEnforce, TheEvaluationPricesEveryViolationTheCheckFinds) {
+  std::mt19937 rng(17);
+  for (int i = 0; i < 40; ++i) {
+    Json rules;
+    const Json D = lawMonth(rng, rules);
+    Json off = rules;
+    off["lawEnforce"] = false;
+    const auto M = solver::buildModel(D, rules), M0 = solver::buildModel(D, off);
+    std::vector<int> assign(M.slots.size());
+    for (auto& a : assign) a = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+    const double extra = solver::evalAssign(assign, M, false).hard - solver::evalAssign(assign, M0, false).hard;
+    const int found = enforcedViolations(law::checkRota(D, rules, assign).report);
+    EXPECT_EQ(extra == 0, found == 0) << "case " << i << ": units " << extra << ", violations " << found;
+    EXPECT_GE(extra, found) << "case " << i;
+  }
+}
+
+TEST(LawEnforce, GeneratedRotasKeepEveryEnforcedRule) {
+  std::mt19937 rng(1707);
+  int broken = 0, filled = 0;
+  for (int i = 0; i < 25; ++i) {
+    Json rules;
+    const Json D = lawMonth(rng, rules);
+    const auto r = solver::solve(D, rules, {2, 2000});
+    if (!r.best) continue;
+    // The rota is checked afresh, not taken from the search's own figures.
+    const auto c = law::checkRota(D, rules, r.best->assign);
+    for (const auto& v : c.report.violations)
+      if (v.rule != law::R_OVERTIME) ADD_FAILURE() << "case " << i << ": " << v.text;
+    broken += enforcedViolations(c.report);
+    Json off = rules;
+    off["lawEnforce"] = false;
+    const auto free = solver::solve(D, off, {2, 2000});
+    filled += free.best->eval.unfilled <= r.best->eval.unfilled;
+  }
+  EXPECT_EQ(broken, 0);
+  // Keeping the rules never fills more slots than ignoring them.
+  EXPECT_EQ(filled, 25);
+}
+
 }  // namespace
+

@@ -3,6 +3,7 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
+import { saveDataLocal } from '../storage.js';
 import { onChange, MONTH } from '../controller.js';
 import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
 
@@ -56,6 +57,7 @@ export function renderAvail() {
   if (!table) return;
   const v = engine.availView(state.DATA, state.rules);
   $('availRange').textContent = v.range;
+  renderCarryLine();
   table.innerHTML = availTableHtml(v);
   table.onclick = (e) => {
     const td = e.target.closest('td.date');
@@ -65,4 +67,59 @@ export function renderAvail() {
   renderWarnBanner('availWarnNote', WARN_LEAD);
   renderDayDetail('dayDetailAvail', state.selDayAvail, closeDayDetail);
   $('demandTable').innerHTML = demandTableHtml(v.demandTable);
+}
+
+const CARRY_FIELDS = [
+  ['streak', '連上', '天', 'number'],
+  ['late', '末日晚班', '', 'check'],
+  ['lastEnd', '下班', '', 'text'],
+  ['cycleDays', '末週期已過', '天', 'number'],
+  ['cycleWorked', '其中上班', '天', 'number'],
+  ['overtime', '上月加班', 'h', 'number'],
+];
+
+function carrySummary(p) {
+  const parts = [];
+  if (p.streak) parts.push(`連上 ${p.streak} 天`);
+  if (p.late) parts.push('末日晚班' + (p.lastEnd ? ` ${p.lastEnd}` : ''));
+  else if (p.lastEnd) parts.push(`末日 ${p.lastEnd} 下班`);
+  if (p.cycleDays) parts.push(`末週期 ${p.cycleDays} 天上 ${p.cycleWorked} 天`);
+  if (p.overtime) parts.push(`加班 ${p.overtime}h`);
+  return parts.length ? `${p.name} ${parts.join('・')}` : '';
+}
+
+function carryInput(p, [field, label, unit, kind]) {
+  const data = `data-name="${esc(p.name)}" data-field="${field}"`;
+  if (kind === 'check') return `<label>${label} <input type="checkbox" ${data}${p[field] ? ' checked' : ''}></label>`;
+  const value = kind === 'number' && !p[field] ? '' : p[field];
+  return `<label>${label} <input type="${kind === 'number' ? 'number' : 'text'}" ${data} value="${esc(value)}"` +
+    `${kind === 'text' ? ' placeholder="24:00"' : ' min="0"'}>${unit}</label>`;
+}
+
+// The availability tab's line above the grid: what this month carries over from the last.
+function renderCarryLine(error) {
+  const box = $('carryBox');
+  if (!box) return;
+  const v = engine.carryView(state.DATA);
+  const open = box.open;
+  const summary = v.persons.map(carrySummary).filter(Boolean).join('；');
+  const message = error || v.message;
+  box.innerHTML = `<summary><b>上月延續：</b>${summary ? esc(summary) : '無（本月不是由上個月排好的班表切換而來，可按此自行填入）'}</summary>` +
+    (message ? `<p class="carry-msg">${esc(message)}</p>` : '') +
+    '<div class="carry-rows">' + v.persons.map((p) => `<div class="carry-row"><b>${esc(p.name)}</b>` +
+      CARRY_FIELDS.map((f) => carryInput(p, f)).join('') + '</div>').join('') + '</div>';
+  box.open = open || !!error;
+  box.querySelectorAll('input[data-field]').forEach((input) => {
+    input.addEventListener('change', () => {
+      const value = input.type === 'checkbox' ? input.checked : input.value;
+      try {
+        state.DATA = engine.editCarry(state.DATA, input.dataset.name, input.dataset.field, value);
+      } catch (e) {
+        renderCarryLine(e.message);
+        return;
+      }
+      saveDataLocal();
+      renderCarryLine();
+    });
+  });
 }

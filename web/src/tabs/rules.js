@@ -36,6 +36,40 @@ export function renderRules() {
       saveLocal();
     });
   });
+  renderLawSettings();
+}
+
+function selectHtml(key, options, value) {
+  return `<select data-law="${esc(key)}">` + options.map((o) =>
+    `<option value="${esc(o.value)}"${String(o.value) === String(value) ? ' selected' : ''}>${esc(o.text)}</option>`).join('') +
+    '</select>';
+}
+
+// The rules tab's card: regime, overtime ceiling, the cycle's first weekday, enforcement.
+function renderLawSettings() {
+  const box = $('lawForm');
+  if (!box) return;
+  const s = engine.lawSettings(state.rules);
+  box.innerHTML = `<div class="field"><label><span class="txt"><span class="name">工時制度</span>` +
+    `<span class="desc">變形工時需經工會或勞資會議同意（勞基法第 30 條、第 30-1 條）</span></span>` +
+    selectHtml('lawRegime', s.regimes, s.lawRegime) + '</label></div>' +
+    `<div class="field"><label><span class="txt"><span class="name">每月加班上限</span>` +
+    `<span class="desc">勞基法第 32 條第 2 項</span></span>` + selectHtml('lawOvertimeCap', s.caps, s.lawOvertimeCap) +
+    '</label></div>' +
+    `<div class="field"><label><span class="txt"><span class="name">7 日週期起始日</span>` +
+    `<span class="desc">例假與休息日依此週期計算</span></span>` + selectHtml('lawCycleStart', s.weekdays, s.lawCycleStart) +
+    '</label></div>' +
+    `<div class="field"><label><input type="checkbox" data-law="lawEnforce"${s.lawEnforce ? ' checked' : ''}>` +
+    `<span class="txt"><span class="name">排班時遵守勞基法</span>` +
+    `<span class="desc">生成班表時把例假與休息日、連續上班、輪班間隔 11 小時、每日 12 小時列為硬性規則（預設關閉）</span></span></label></div>`;
+  box.querySelectorAll('[data-law]').forEach((el) => {
+    el.addEventListener('change', () => {
+      const key = el.dataset.law;
+      const value = el.type === 'checkbox' ? el.checked : key === 'lawRegime' ? el.value : Number(el.value);
+      state.rules = { ...state.rules, [key]: value };
+      saveLocal();
+    });
+  });
 }
 
 function fieldHtml(f) {

@@ -15,6 +15,9 @@ let view = null;
 
 function freshView() {
   view = engine.scheduleView(state.DATA, state.rules, state.last, state.selDaySched);
+  // The labour-law check of the same rota: its card, and the overtime and holiday hours.
+  view.law = view.present && state.last && state.last.best
+    ? engine.lawCheck(state.DATA, state.rules, state.last.best.assign) : null;
   return view;
 }
 
@@ -37,14 +40,36 @@ export function renderKpis() {
 </div>`).join('');
 }
 
+// A check marked as information is a figure to read: it neither passes nor fails.
+const mark = (c) => (c.info ? 'info' : c.ok ? 'ok' : 'bad');
+const ICON = { ok: '✓', bad: '✗', info: 'i' };
+
 export function renderChecks() {
   const v = view || freshView();
-  // A check marked as information is a figure to read: it neither passes nor fails.
-  const mark = (c) => (c.info ? 'info' : c.ok ? 'ok' : 'bad');
-  const ICON = { ok: '✓', bad: '✗', info: 'i' };
   $('checks').innerHTML = (v.checks || []).map((c) => `<li class="${mark(c)}">` +
     `<span class="ico">${ICON[mark(c)]}</span><span class="t">${esc(c.title)}</span>` +
     `<span class="d">${esc(c.detail)}</span></li>`).join('');
+  renderLawChecks(v.law);
+}
+
+// The card "勞基法檢查": each rule with ✓ or its violations.
+function renderLawChecks(report) {
+  const list = $('lawChecks');
+  if (!list) return;
+  if (!report) {
+    list.innerHTML = '';
+    return;
+  }
+  $('lawRegime').textContent = `${report.regime}・依 ${report.version} 版條文`;
+  const carry = report.carryMessage ? `<li class="bad"><span class="ico">!</span><span class="t">上月延續資料</span><span class="d">${esc(report.carryMessage)}</span></li>` : '';
+  list.innerHTML = carry + report.rules.map((r) => {
+    const detail = r.texts.length
+      ? r.texts.map((t) => `<span class="law-line">${esc(t)}</span>`).join('')
+      : esc(r.info ? '本月沒有人在國定假日上班' : '全員通過');
+    return `<li class="${mark(r)}"><span class="ico">${ICON[mark(r)]}</span>` +
+      `<span class="t">${esc(r.title)}<small>${esc(r.article)}${r.enforced ? '・排班時遵守' : ''}</small></span>` +
+      `<span class="d">${detail}</span></li>`;
+  }).join('');
 }
 
 function drawStats(v) {
@@ -53,10 +78,12 @@ function drawStats(v) {
     table.innerHTML = '';
     return;
   }
+  const law = v.law;
   const head = '<tr><th>姓名</th><th>總時數</th>' + v.labels.map((l) => `<th>${esc(l)}</th>`).join('') +
-    '<th>時數占比</th></tr>';
-  const rows = v.stats.map((r) => `<tr><td class="name">${esc(r.name)}</td><td><b>${esc(r.total)}</b></td>` +
+    (law ? '<th>加班時數</th><th>國定假日時數</th>' : '') + '<th>時數占比</th></tr>';
+  const rows = v.stats.map((r, p) => `<tr><td class="name">${esc(r.name)}</td><td><b>${esc(r.total)}</b></td>` +
     r.counts.map((n) => `<td>${esc(n)}</td>`).join('') +
+    (law ? `<td class="law-ot">${esc(law.overtime[p])}</td><td class="law-hol">${esc(law.holidayHours[p])}</td>` : '') +
     `<td class="bar"><div class="bar-track"><div class="bar-fill" style="width:${Number(r.pct) || 0}%"></div></div></td></tr>`);
   table.innerHTML = `<thead>${head}</thead><tbody>${rows.join('')}</tbody>`;
 }
