@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "law/settings.h"
 #include "rules/rules.h"
 
 namespace tolvenry::rules {
@@ -101,6 +102,12 @@ std::vector<std::string> settingsProblems(const Json& rules) {
   for (const auto& def : RULE_DEFS()) {
     const Json& v = js::at(rules, def["key"].get<std::string>());
     if (!v.is_null()) checkSetting(def, v, out);
+  }
+  // The labour-law settings: a value is right when reading it gives it back unchanged.
+  const Json read = law::lawSettingsJson(law::readLawSettings(rules));
+  for (auto it = read.begin(); it != read.end(); ++it) {
+    const Json& v = js::at(rules, it.key());
+    if (!v.is_null() && v != it.value()) out.push_back(it.key() + " 不是可用的設定，檔案中是 " + shown(v));
   }
   const Json& custom = js::at(rules, "custom");
   if (!custom.is_null()) checkCustom(custom, out);
