@@ -47,5 +47,9 @@ std::optional<Json> loadMonth(const std::optional<std::string>& dataFile);
 // The rules of --rules FILE (a rules record, or a settings file holding one) over the
 // defaults, or the default rules without one.
 std::optional<Json> loadRules(const std::optional<std::string>& rulesFile);
+// A JSON file's value; nullopt, with a message on stderr, when unreadable or not JSON.
+std::optional<Json> loadJson(const std::string& path);
+// Prints a result record (`last`) as a grid of labels with its figures.
+void printRota(const Json& D, const Json& last);
 
 }  // namespace tolvenry::cli

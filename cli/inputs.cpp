@@ -1,4 +1,4 @@
-// The month and rules files that several commands read.
+// The month, rules and other JSON files that several commands read.
 #include <iostream>
 
 #include "api/api.h"
@@ -43,6 +43,17 @@ std::optional<Json> loadRules(const std::optional<std::string>& rulesFile) {
     return std::nullopt;
   }
   return facadeResult(api::readRules(stored.dump()));
+}
+
+std::optional<Json> loadJson(const std::string& path) {
+  auto text = readFile(path);
+  if (!text) return std::nullopt;
+  try {
+    return Json::parse(*text);
+  } catch (const Json::parse_error& e) {
+    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
+    return std::nullopt;
+  }
 }
 
 }  // namespace tolvenry::cli

@@ -56,7 +56,9 @@ std::string fixed1(const Json& v) {
   return ss.str();
 }
 
-void printText(const Json& D, const Json& last) {
+}  // namespace
+
+void printRota(const Json& D, const Json& last) {
   const Json& P = last["model"]["P"];
   const Json& grid = last["grid"];
   const Json& best = last["best"];
@@ -78,13 +80,17 @@ void printText(const Json& D, const Json& last) {
     std::cout << "\n";
   }
   std::cout << "\n成本 " << best["cost"].dump() << "　硬性違規 " << best["hard"].dump() << "　未排班次 "
-            << best["unfilled"].dump() << "　耗時 " << last["ms"].dump() << " ms\n";
+            << best["unfilled"].dump();
+  if (last.contains("ms")) std::cout << "　耗時 " << last["ms"].dump() << " ms";
+  std::cout << "\n";
   std::cout << "時數：";
   for (std::size_t p = 0; p < P.size(); ++p)
     std::cout << (p ? "、" : "") << P[p].get<std::string>() << " " << fixed1(best["totals"][p]) << "h";
   std::cout << "\n";
   for (const auto& v : best["customViolations"]) std::cout << "自訂規則：" << v["text"].get<std::string>() << "\n";
 }
+
+namespace {
 
 // The same bytes the page's CSV export saves: byte-order mark, then the core's text.
 bool printCsv(const Json& D, const Json& last) {
@@ -196,6 +202,9 @@ int run(const Args& argsIn) {
     o["warnDates"] = (*out)["warnDates"];
     o["ms"] = last["ms"];
     o["evaluations"] = last["evaluations"];
+    auto why = facadeResult(api::unfilledWhy(D->dump(), rules->dump(), last.dump()));
+    if (!why) return kBadInput;
+    o["unfilledWhy"] = *why;
     std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   } else if (format == "csv") {
     if (!printCsv(*D, last)) return kBadInput;
@@ -204,7 +213,7 @@ int run(const Args& argsIn) {
   } else if (format == "ics") {
     if (!printIcs(*D, last, person, outDir)) return kBadInput;
   } else {
-    printText(*D, last);
+    printRota(*D, last);
   }
   return 0;
 }

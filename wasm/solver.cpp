@@ -8,6 +8,12 @@ EMSCRIPTEN_BINDINGS(tolvenry_solver) {
   emscripten::function("solve", &tolvenry::api::solve);
   emscripten::function("searchEffort", &tolvenry::api::searchEffort);
   emscripten::function("evaluate", &tolvenry::api::evaluate);
+  emscripten::function("editedResult", &tolvenry::api::editedResult);
+  emscripten::function("editCell", &tolvenry::api::editCell);
+  emscripten::function("cellEditor", &tolvenry::api::cellEditor);
+  emscripten::function("editsAfterGeneration", &tolvenry::api::editsAfterGeneration);
+  emscripten::function("restoredGeneration", &tolvenry::api::restoredGeneration);
+  emscripten::function("unfilledWhy", &tolvenry::api::unfilledWhy);
   emscripten::function("computeWarnMap", &tolvenry::api::computeWarnMap);
   emscripten::function("dataCell", &tolvenry::api::dataCell);
 }

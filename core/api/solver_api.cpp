@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "api/guard.h"
 #include "month/month.h"
+#include "solver/edits.h"
 #include "solver/evaluate.h"
+#include "solver/explain.h"
 #include "solver/generation.h"
 #include "solver/limits.h"
 #include "solver/search.h"
@@ -25,6 +28,23 @@ Json schedulableMonthArg(const std::string& data) {
   Json D = checkedMonthArg(data);
   if (auto why = solver::tooLargeToSchedule(D)) throw UserError(*why);
   return D;
+}
+
+// A day index argument.
+int dayArg(const std::string& text) {
+  std::int64_t d;
+  if (!js::asIndex(parseArg(text), d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
+  return static_cast<int>(d);
+}
+
+// The edit operations report a cell or choice that does not fit the month with a message.
+template <class F>
+Json userFacing(F&& f) {
+  try {
+    return f();
+  } catch (const std::invalid_argument& e) {
+    throw UserError(e.what());
+  }
 }
 
 Json effortJson(const solver::SolveOptions& o) { return {{"seeds", o.seeds}, {"iters", o.iters}}; }
@@ -58,10 +78,73 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
   return guarded([&] {
     Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
+    Json a = parseArg(assignText);
+    if (a.is_object() && a.contains("assign")) a = a["assign"];
+    if (!a.is_array())
+      throw UserError("排班結果需為陣列：每個班次一個人員索引（未排為 -1），或每格一筆 {\"person\", \"date\", \"shift\"}");
     const auto M = solver::buildModel(D, rules);
-    const auto assign = assignArg(parseArg(assignText), M.slots.size());
-    solver::ScoredAssignment s{assign, solver::evalAssign(assign, M, true)};
-    return solver::scoredJson(s, M.DAYS);
+    auto wide = M;
+    solver::ScoredAssignment s;
+    std::string dropped;
+    if (!a.empty() && a[0].is_object()) {
+      // A rota given cell by cell: every cell not named is a day off.
+      auto cells = solver::readCells(a, M, false);
+      dropped = cells.dropped;
+      solver::CodeGrid g(static_cast<std::size_t>(M.n) * M.DAYS, -1);
+      solver::applyCells(g, M, cells.cells);
+      s.assign = solver::assignmentOfGrid(wide, g);
+    } else {
+      s.assign = assignArg(a, M.slots.size());
+    }
+    s.eval = solver::evalAssign(s.assign, wide, true);
+    Json out = solver::scoredJson(s, M.DAYS);
+    out["persons"] = M.P;
+    out["labels"] = solver::gridToLabels(wide, s.assign);
+    out["unfilledWhy"] = solver::unfilledWhy(M, D, rules, solver::codeGrid(wide, s.assign));
+    if (!dropped.empty()) out["dropped"] = dropped;
+    return out;
+  });
+}
+
+std::string editedResult(const std::string& data, const std::string& rulesText, const std::string& gen) {
+  return guarded([&] { return solver::editedResult(checkedMonthArg(data), parseArg(rulesText), parseArg(gen)); });
+}
+
+std::string editCell(const std::string& data, const std::string& rulesText, const std::string& gen,
+                     const std::string& person, const std::string& dayIndex, const std::string& choice) {
+  return guarded([&] {
+    Json D = checkedMonthArg(data);
+    return userFacing([&] {
+      return solver::editCell(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex),
+                              parseArg(choice));
+    });
+  });
+}
+
+std::string cellEditor(const std::string& data, const std::string& rulesText, const std::string& gen,
+                       const std::string& person, const std::string& dayIndex) {
+  return guarded([&] {
+    Json D = checkedMonthArg(data);
+    return userFacing([&] {
+      return solver::cellEditor(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex));
+    });
+  });
+}
+
+std::string editsAfterGeneration(const std::string& data, const std::string& rulesText, const std::string& gen) {
+  return guarded([&] { return solver::editsAfterGeneration(checkedMonthArg(data), parseArg(rulesText), parseArg(gen)); });
+}
+
+std::string restoredGeneration(const std::string& data, const std::string& rulesText) {
+  return guarded([&] { return solver::restoredGeneration(schedulableMonthArg(data), parseArg(rulesText)); });
+}
+
+std::string unfilledWhy(const std::string& data, const std::string& rulesText, const std::string& last) {
+  return guarded([&] {
+    Json D = checkedMonthArg(data);
+    Json rules = parseArg(rulesText);
+    const auto M = solver::buildModel(D, rules);
+    return solver::unfilledWhy(M, D, rules, solver::gridOfResult(M, parseArg(last)));
   });
 }
 

@@ -166,6 +166,8 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
   D["demand"] = demand;
   D["e16"] = Json::array();
   D["notes"] = Json::object();
+  // Hand edits belong to the rota of the month they were made in.
+  D.erase("edits");
 
   const Json& sd = js::at(D, "splitDate");
   if (!js::absent(D, "splitDate") && month::dateIndex(D, js::textOf(sd)) < 0) {

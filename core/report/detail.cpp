@@ -5,6 +5,8 @@
 
 #include "month/month.h"
 #include "report/days.h"
+#include "solver/edits.h"
+#include "solver/explain.h"
 #include "solver/model.h"
 #include "report/outcome.h"
 
@@ -99,8 +101,15 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
                       {"assigned", labelOf(o, persons[p], d)}, {"shifts", pills}});
   }
 
+  // Why the shifts the rota leaves short stay empty: only once there is a rota.
+  Json why = Json::array();
+  if (o.present) {
+    const auto M = solver::buildModel(D, rules);
+    why = solver::unfilledWhyOfDay(M, D, rules, solver::gridOfResult(M, last), d);
+  }
+
   return {{"d", d}, {"date", key}, {"wd", month::weekdayAt(D, d)}, {"demand", demand},
-          {"warn", join(warnMessages(D, key), "；")}, {"boxes", boxes}, {"people", people}};
+          {"warn", join(warnMessages(D, key), "；")}, {"boxes", boxes}, {"people", people}, {"why", why}};
 }
 
 }  // namespace tolvenry::report

@@ -13,7 +13,8 @@ namespace tolvenry::report {
 // {"type": "ok"|"x", "shifts": [codes], "black": bool}.
 using CellFn = std::function<Json(const std::string& name, int d)>;
 
-// `last` may be null (then nobody has a shift label that day).
+// `last` may be null (then nobody has a shift label that day). `why` lists, for each shift the
+// rota leaves short that day, every roster person and what keeps them off it.
 Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const CellFn& cell);
 
 }  // namespace tolvenry::report

@@ -121,12 +121,21 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
     row["cells"] = cells;
     rows.push_back(row);
   }
+  // Hand-edited cells: marked, with a lock when pinned and the hard rules they break.
+  for (const auto& m : js::arrayAt(js::objectAt(last, "edits"), "marks")) {
+    std::int64_t p, d;
+    if (!js::asIndex(js::at(m, "p"), p) || !js::asIndex(js::at(m, "d"), d) || d < 0 || d >= n ||
+        static_cast<std::size_t>(p) >= o.P.size())
+      continue;
+    rows[d]["cells"][p]["edit"] = {{"pin", js::truthyAt(m, "pin")}, {"breaks", js::arrayAt(m, "breaks")}};
+  }
 
   Json view = Json::object();
   view["present"] = o.present;
   view["persons"] = o.P;
   view["rows"] = rows;
   view["banner"] = warnBannerView(D)["lines"];
+  view["editNote"] = js::at(js::objectAt(last, "edits"), "message");
   if (o.present) {
     const auto labels = allShiftLabels(D, o.labels);
     view["kpis"] = kpis(D, o);

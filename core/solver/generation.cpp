@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rules/rules.h"
+#include "solver/edits.h"
 #include "solver/warnings.h"
 
 namespace tolvenry::solver {
@@ -51,6 +52,7 @@ Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const C
   last["grid"] = std::move(grid);
   last["ms"] = static_cast<std::int64_t>(std::floor(nowMs() - start + 0.5));
   last["evaluations"] = r.evaluations;
+  last["inputs"] = inputsOf(D, rules);
   markUnfilledDates(warn, r.model, r.best->assign);
   out["warnDates"] = std::move(warn);
   out["last"] = std::move(last);

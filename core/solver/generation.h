@@ -28,8 +28,9 @@ Json scoredJson(const ScoredAssignment& s, int DAYS);
 
 using Clock = std::function<double()>;
 
-// {"warnDates": WarnMap, "last": {"model", "best", "grid", "ms", "evaluations"} or null when no
-// seed ran (then warnDates holds the data warnings only).
+// {"warnDates": WarnMap, "last": {"model", "best", "grid", "ms", "evaluations", "inputs"} or null
+// when no seed ran (then warnDates holds the data warnings only). `inputs` fingerprints the
+// month and rules the rota was generated from (see edits.h).
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs);
 
 }  // namespace tolvenry::solver

@@ -75,6 +75,19 @@ expect_run(ARGS solve --format ics --out ${WORK}/missing-folder STATUS 2 STDERR 
 expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
 expect_run(ARGS solve --threads 0 STATUS 2 STDERR "^--threads 需為正整數")
 
+# evaluate: the figures of a given rota, as a solve result (its assignment) or cell by cell.
+execute_process(COMMAND ${CLI} solve --seeds 1 --iters 500 --format json OUTPUT_FILE ${WORK}/solved.json RESULT_VARIABLE rc)
+expect_run(ARGS evaluate --assign ${WORK}/solved.json --format json STATUS 0
+           STDOUT "\"cost\":.*\"unfilled\":[0-9]+.*\"labels\":\\[\\[.*\"unfilledWhy\":\\[{\"d\":")
+file(WRITE ${WORK}/cells.json "[{\"person\": \"Oskel\", \"date\": \"1/5\", \"shift\": \"L\"}, {\"person\": \"Zed\", \"date\": \"1/5\", \"shift\": \"E\"}]")
+expect_run(ARGS evaluate --assign ${WORK}/cells.json STATUS 0
+           STDOUT "\n1/5 +二 +晚 .*未排班次 98\n時數：Oskel 6\\.0h、Miravel 0\\.0h"
+           STDERR "^手動調整有 1 筆無法使用，已略過：沒有這位人員「Zed」\n$")
+expect_run(ARGS evaluate --assign ${WORK}/settings.json STATUS 2 STDERR "^排班結果需為陣列")
+expect_run(ARGS evaluate --assign ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
+expect_run(ARGS evaluate STATUS 2 STDERR "用法：tolvenry-cli evaluate --assign FILE")
+expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"unfilledWhy\":\\[{\"d\":1,\"date\":\"1/2\",\"code\":\"E\"")
+
 # check: the labour-law check of a given rota (the `assign` of solve's JSON) or of the generated one.
 file(WRITE ${WORK}/week.json "{\"persons\": [\"A\"], \"dates\": [\"2/1\",\"2/2\",\"2/3\",\"2/4\",\"2/5\",\"2/6\",\"2/7\",\"2/8\"],
   \"wd\": [\"一\",\"二\",\"三\",\"四\",\"五\",\"六\",\"日\",\"一\"],

@@ -162,6 +162,7 @@ TEST(Limits, MonthsFarLargerThanAMonthAreNotScheduled) {
     c.grow(D);
     EXPECT_EQ(errorOf(api::generate(D.dump(), rules.dump())), c.message) << c.what;
     EXPECT_EQ(errorOf(api::solve(D.dump(), rules.dump(), R"({"seeds": 1, "iters": 10})")), c.message) << c.what;
+    EXPECT_EQ(errorOf(api::restoredGeneration(D.dump(), rules.dump())), c.message) << c.what;
   }
   // The seed month is far inside the limits.
   EXPECT_EQ(errorOf(api::solve(api::seedMonth(), rules.dump(), R"({"seeds": 1, "iters": 10})")), "");

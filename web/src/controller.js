@@ -6,7 +6,7 @@
 //   MONTH    the month record (`state.DATA`) was replaced or changed: header, availability,
 //            staff settings, rules form (its choices come from the month), import's month
 //   RULES    the rules record (`state.rules`) was replaced
-//   RESULT   a generation produced a new rota (`state.last`)
+//   RESULT   the shown rota (`state.last`) changed: a generation, a hand edit, an undo
 //   WARNINGS the month's date warnings changed without a new rota
 export const MONTH = 'month';
 export const RULES = 'rules';

@@ -34,8 +34,14 @@ export function dayDetailHtml(d, detail) {
   <div class="dd-head"><span><b>${esc(p.name)}</b> <span class="badge ${p.badge.ok ? 'ok' : 'bad'}">${esc(p.badge.text)}</span></span>${p.assigned ? `<span>已排：<b>${esc(p.assigned)}</b></span>` : ''}</div>
   <div class="dd-body">${p.shifts.length ? p.shifts.map((s) => `<span class="cell c-${esc(s.code)}">${esc(s.label)}<small>${esc(s.time)}</small></span>`).join('') : '<span class="note">—</span>'}</div>
 </div>`).join('');
+  // For each shift the rota leaves short: every person and what keeps them off it.
+  const why = (x.why || []).map((w) => `<div class="dd-box why">
+  <div class="dd-head"><span><b>${esc(w.label)}</b> 缺 ${esc(w.missing)} 人</span></div>
+  <ul class="why-list">${w.people.map((p) => `<li><b>${esc(p.person)}</b>：${esc(p.reasons.join('、'))}</li>`).join('')}</ul>
+</div>`).join('');
   return `<div class="dd-title"><span>${esc(x.date)}（${esc(x.wd)}）可上班人員與班別</span><button type="button" class="ed-btn">收起</button></div>
 <div class="dd-need">${esc(x.demand)}${x.warn ? ` <span class="dd-warn">⚠ ${esc(x.warn)}</span>` : ''}</div>
+${why ? `<div class="dd-sec">為什麼排不滿</div><div class="dd-grid">${why}</div>` : ''}
 <div class="dd-sec">各班別可排人員</div><div class="dd-grid">${boxes}</div>
 <div class="dd-sec">每個人這天能上的班別</div><div class="dd-grid">${people}</div>`;
 }

@@ -34,7 +34,7 @@ function applyDataFile(o) {
   changed(MONTH);
   const sub = document.querySelector('header .sub');
   if (sub) sub.textContent = first + '–' + last + ' 依匯入資料重排；規則可於「規則設定」增刪';
-  generate();
+  generate({ restore: true });
   alert(saved
     ? '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。'
     : '資料已載入畫面，但沒有存進本機：' + writeProblem() + '重新整理後會回到先前儲存的資料。');

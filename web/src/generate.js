@@ -1,8 +1,10 @@
-// A generation: the core refreshes the date warnings, searches and labels the rota; the
-// page stores the result as `last`, keeps the warnings in the month and announces the new rota.
+// A generation: the core refreshes the date warnings, searches (keeping the pinned cells) and
+// labels the rota; the page stores the result, keeps the warnings in the month, lays the
+// month's edits over it (edits.js) and announces the new rota.
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $ } from './util.js';
+import { afterGeneration, beforeGeneration } from './edits.js';
 import { changed, RESULT, WARNINGS } from './controller.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
@@ -12,12 +14,15 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
-// True when a rota was drawn.
-export function generate() {
+// True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
+// stay, and when the month and rules are those the edited rota was generated from, that very
+// rota is shown again.
+export function generate({ restore = false } = {}) {
   const start = performance.now();
+  const before = beforeGeneration();
   let r;
   try {
-    r = engine.generate(state.DATA, state.rules);
+    r = (restore && engine.restoredGeneration(state.DATA, state.rules)) || engine.generate(state.DATA, state.rules);
   } catch (e) {
     // A month the core cannot schedule at all: say so, keep what is shown.
     alert('排班失敗：' + (e && e.message ? e.message : String(e)));
@@ -30,7 +35,8 @@ export function generate() {
     return false;
   }
   const ms = Math.round(performance.now() - start);
-  state.last = { ...r.last, ms };
+  state.generated = { ...r.last, ms };
+  afterGeneration(before, { keepEdits: restore });
   changed(RESULT);
   $('genTime').textContent = '（求解 ' + ms + ' ms）';
   // The page-load benchmark measures up to the first of these marks.

@@ -38,7 +38,7 @@ async function start() {
   renderAvail();
   initImport();
   initStaffPanel();
-  generate();
+  generate({ restore: true });
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }

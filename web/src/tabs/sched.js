@@ -3,8 +3,9 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
-import { onChange, RESULT, WARNINGS } from '../controller.js';
+import { changed, onChange, RESULT, WARNINGS } from '../controller.js';
 import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
+import { canRedo, canUndo, cellChoices, changeCell, redo, undo } from '../edits.js';
 
 const SCHED_WARN_LEAD =
   '以下日期需要處理（人力不足或可排資料有缺漏；可到「截圖匯入」點格子開放班別，或調整當天需求）：';
@@ -93,6 +94,7 @@ function dateContent(key, warn) {
 }
 
 function drawSched(v) {
+  closeEditor();
   const table = $('schedTable');
   if (!v.present) {
     table.innerHTML = '';
@@ -101,9 +103,7 @@ function drawSched(v) {
       v.persons.map((p) => `<th class="h-person">${esc(p)}</th>`).join('') + '</tr>';
     const rows = v.rows.map((r) => {
       const marks = (r.hol ? ' hol' : '') + (r.warn ? ' warn' : '');
-      const cells = r.cells.map((c) => c.pill
-        ? `<td><span class="cell${c.cls ? ' ' + esc(c.cls) : ''}">${esc(c.text)}</span></td>`
-        : `<td><span class="${esc(c.cls)}">${esc(c.text)}</span></td>`).join('');
+      const cells = r.cells.map((c, p) => personCell(c, p, r.d)).join('');
       return `<tr${r.weekend ? ' class="weekend"' : ''}>` +
         `<td class="date${marks}${r.sel ? ' sel' : ''}" data-d="${esc(r.d)}"${r.tip ? ` title="${esc(r.tip)}"` : ''}>${dateContent(r.date, r.warn)}</td>` +
         `<td class="wd${marks}">${esc(r.wd)}</td>${cells}</tr>`;
@@ -112,6 +112,11 @@ function drawSched(v) {
     // The printed rota sizes its type by the number of columns, to fit one page's width.
     table.style.setProperty('--persons', String(v.persons.length));
     table.onclick = (ev) => {
+      const cell = ev.target.closest('td.pc');
+      if (cell && table.contains(cell)) {
+        openEditor(cell, v.persons[Number(cell.dataset.p)], Number(cell.dataset.d));
+        return;
+      }
       const td = ev.target.closest('td.date');
       if (!td || !table.contains(td)) return;
       const d = Number(td.dataset.d);
@@ -121,8 +126,111 @@ function drawSched(v) {
     };
   }
   renderBanner();
+  drawEditBar(v);
   renderDayDetail('dayDetailSched', state.selDaySched, closeDayDetail, v.detail);
 }
+
+// A person's day: the label or rest mark; a hand-edited cell is marked, with a lock when it is
+// pinned and in the warning colours when it breaks a hard rule.
+function personCell(c, p, d) {
+  const mark = c.pill ? `<span class="cell${c.cls ? ' ' + esc(c.cls) : ''}">${esc(c.text)}</span>`
+    : `<span class="${esc(c.cls)}">${esc(c.text)}</span>`;
+  const e = c.edit;
+  const cls = 'pc' + (e ? ' edited' : '') + (e && e.pin ? ' pinned' : '') + (e && e.breaks.length ? ' broken' : '');
+  const tip = e ? '手動調整' + (e.pin ? '（鎖定）' : '') + (e.breaks.length ? '：違反 ' + e.breaks.join('、') : '') : '';
+  return `<td class="${cls}" data-p="${p}" data-d="${esc(d)}"${tip ? ` title="${esc(tip)}"` : ''}>${mark}` +
+    `${e && e.pin ? '<b class="lock" aria-label="鎖定">鎖</b>' : ''}</td>`;
+}
+
+// The undo and redo buttons, the number of edits and the note about edits that could not be
+// used or a rota that changed underneath them.
+function drawEditBar(v) {
+  const undoBtn = $('btnUndo'), redoBtn = $('btnRedo');
+  if (undoBtn) undoBtn.disabled = !canUndo();
+  if (redoBtn) redoBtn.disabled = !canRedo();
+  const edits = state.last && state.last.edits;
+  const count = $('editCount');
+  if (count) count.textContent = edits && edits.count ? `手動調整 ${edits.count} 格（鎖定 ${edits.pins} 格）` : '';
+  const note = $('editNote');
+  if (note) {
+    note.hidden = !v.editNote;
+    note.textContent = v.editNote || '';
+  }
+}
+
+// --- The cell editor ------------------------------------------------------------------------
+
+let editorAt = null; // {person, d} of the open editor
+
+export function closeEditor() {
+  const box = $('rotaEditor');
+  if (box) box.hidden = true;
+  editorAt = null;
+}
+
+function openEditor(td, person, d) {
+  const box = $('rotaEditor');
+  if (!box || !state.generated) return;
+  const x = cellChoices(person, d);
+  editorAt = { person, d };
+  const options = x.options.map((o, i) => {
+    const code = o.shift === null ? 'R' : o.shift;
+    return `<button type="button" class="ce-opt${o.current ? ' current' : ''}${o.breaks.length ? ' bad' : ''}" data-i="${i}" data-shift="${esc(o.shift ?? '')}">` +
+      `<span class="${o.shift === null ? 'c-R' : 'cell c-' + esc(code)}">${esc(o.label)}</span>` +
+      `<span class="ce-time">${o.shift === null ? '不排班' : esc(o.time) + '（' + esc(o.hours) + 'h）'}</span>` +
+      (o.breaks.length ? `<span class="ce-breaks">會違反：${esc(o.breaks.join('、'))}</span>` : '') + '</button>';
+  }).join('');
+  box.innerHTML = `<div class="ce-head"><b>${esc(x.person)}</b> ${esc(x.date)}（${esc(x.wd)}）` +
+    `<button type="button" class="ed-btn ce-close" aria-label="關閉">×</button></div>` +
+    `<div class="ce-opts">${options}</div>` +
+    `<label class="ce-pin"><input type="checkbox"${x.pinned ? ' checked' : ''}> 鎖定（重新生成班表時保持不變）</label>` +
+    `<div class="note">生成結果：${esc(x.generated)}。未鎖定的手動調整在重新生成班表時會被新的結果取代。</div>` +
+    (x.edited ? '<button type="button" class="btn-light ce-clear">還原成生成結果</button>' : '');
+  box.hidden = false;
+  placeEditor(box, td);
+  box.querySelectorAll('.ce-opt').forEach((b) => b.addEventListener('click', () => {
+    const o = x.options[Number(b.dataset.i)];
+    apply(() => changeCell(person, d, { shift: o.shift }), { close: true });
+  }));
+  box.querySelector('.ce-pin input').addEventListener('change', (ev) =>
+    apply(() => changeCell(person, d, { pin: ev.target.checked })));
+  box.querySelector('.ce-close').addEventListener('click', closeEditor);
+  box.querySelector('.ce-clear')?.addEventListener('click', () => apply(() => changeCell(person, d, { clear: true }), { close: true }));
+}
+
+// Beside the cell, kept inside the window (below the cell on a narrow screen).
+function placeEditor(box, td) {
+  const r = td.getBoundingClientRect();
+  const w = box.offsetWidth, h = box.offsetHeight;
+  const vw = document.documentElement.clientWidth, vh = window.innerHeight;
+  let left = r.right + 6, top = r.top;
+  if (left + w > vw - 4) left = Math.max(4, Math.min(r.left, vw - w - 4));
+  if (left < r.right && left + w > r.left) top = r.bottom + 4;
+  if (top + h > vh - 4 && r.top - h - 4 > 0) top = r.top - h - 4;
+  box.style.left = (left + window.scrollX) + 'px';
+  box.style.top = (top + window.scrollY) + 'px';
+}
+
+// A change of the rota: the figures, tables and checks are drawn again from the core's view.
+// A choice closes the editor; the pin box leaves it open on the same cell.
+function apply(change, { close = false } = {}) {
+  const at = editorAt;
+  change();
+  redrawRota();
+  if (at && !close) {
+    const td = $('schedTable').querySelector(`td.pc[data-p="${state.last.model.P.indexOf(at.person)}"][data-d="${at.d}"]`);
+    if (td) openEditor(td, at.person, at.d);
+  }
+}
+
+// Every view of the rota draws again (this tab's among them).
+const redrawRota = () => changed(RESULT);
+
+function undoOrRedo(which) {
+  closeEditor();
+  if ((which === 'redo' ? redo : undo)()) redrawRota();
+}
+
 
 // Marks the rota table's dates from the month's warn map, so that a table left from an
 // earlier generation shows the current warnings.
@@ -149,9 +257,33 @@ function closeDayDetail() {
   renderSched();
 }
 
-// The tab draws itself after every generation, and its banner after every change of the
-// month's warnings.
+// Undo, redo, Ctrl+Z / Ctrl+Shift+Z (and Ctrl+Y), Escape closes the editor.
+function bindEditing() {
+  $('btnUndo')?.addEventListener('click', () => undoOrRedo('undo'));
+  $('btnRedo')?.addEventListener('click', () => undoOrRedo('redo'));
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape') return closeEditor();
+    if (!(ev.ctrlKey || ev.metaKey) || ev.altKey) return;
+    const t = ev.target;
+    if (t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName))) return;
+    const key = ev.key.toLowerCase();
+    if (key !== 'z' && key !== 'y') return;
+    if (!$('panel-sched')?.classList.contains('active')) return;
+    ev.preventDefault();
+    undoOrRedo(key === 'y' || ev.shiftKey ? 'redo' : 'undo');
+  });
+  document.addEventListener('click', (ev) => {
+    const box = $('rotaEditor');
+    // A click inside the editor may redraw it, and its target then is no longer in the page.
+    if (!box || box.hidden || !ev.target.isConnected || box.contains(ev.target) || ev.target.closest('td.pc')) return;
+    closeEditor();
+  });
+}
+
+// The tab draws itself after every generation and every hand edit, and its banner after every
+// change of the month's warnings.
 export function initSched() {
+  bindEditing();
   onChange([RESULT], () => {
     renderResult();
     renderKpis();
