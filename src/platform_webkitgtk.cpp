@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,8 @@ void debugLog(std::string_view line) {
 
 namespace {
 
+struct PendingSave;
+
 struct Host {
   const AppDescription* app = nullptr;
   HostOptions options;
@@ -47,6 +50,7 @@ struct Host {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::string lastSaveFolder;
+  std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
 };
 
@@ -140,20 +144,43 @@ void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
 }
 
 // Every download asks where to save, starting in the downloads folder (then where the last file
-// went), and confirms before replacing a file. The download waits for the answer.
+// went), and confirms before replacing a file. The download waits for the answer. Several
+// downloads at once (a picture of several pages, a calendar file per person) ask one after
+// another, in the order the page offered them.
 struct PendingSave {
   Host* host;
   WebKitDownload* download;
-  GtkFileChooserNative* chooser;
+  std::string suggested;
+  GtkFileChooserNative* chooser = nullptr;
 };
+
+void onSaveResponse(GtkNativeDialog*, int response, gpointer data);
+
+void showSaveDialog(PendingSave* pending) {
+  Host* host = pending->host;
+  pending->chooser = gtk_file_chooser_native_new("儲存檔案", host->window, GTK_FILE_CHOOSER_ACTION_SAVE, "儲存", "取消");
+  GtkFileChooser* fc = GTK_FILE_CHOOSER(pending->chooser);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(pending->chooser), TRUE);
+  gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+  std::string folder = host->lastSaveFolder;
+  if (folder.empty()) {
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    folder = downloads ? downloads : g_get_home_dir();
+  }
+  gtk_file_chooser_set_current_folder(fc, folder.c_str());
+  gtk_file_chooser_set_current_name(fc, pending->suggested.c_str());
+  g_signal_connect(pending->chooser, "response", G_CALLBACK(onSaveResponse), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->chooser));
+}
 
 void onSaveResponse(GtkNativeDialog*, int response, gpointer data) {
   auto* pending = static_cast<PendingSave*>(data);
+  Host* host = pending->host;
   GtkFileChooser* fc = GTK_FILE_CHOOSER(pending->chooser);
   if (response == GTK_RESPONSE_ACCEPT) {
     gchar* uri = gtk_file_chooser_get_uri(fc);
     gchar* dir = gtk_file_chooser_get_current_folder(fc);
-    if (dir) pending->host->lastSaveFolder = dir;
+    if (dir) host->lastSaveFolder = dir;
     webkit_download_set_allow_overwrite(pending->download, TRUE);  // the chooser has confirmed it
     webkit_download_set_destination(pending->download, uri);
     g_free(dir);
@@ -164,25 +191,15 @@ void onSaveResponse(GtkNativeDialog*, int response, gpointer data) {
   g_object_unref(pending->download);
   g_object_unref(pending->chooser);
   delete pending;
+  host->saves.pop_front();
+  if (!host->saves.empty()) showSaveDialog(host->saves.front());
 }
 
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* host = static_cast<Host*>(data);
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new("儲存檔案", host->window, GTK_FILE_CHOOSER_ACTION_SAVE, "儲存", "取消");
-  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-  gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
-  std::string folder = host->lastSaveFolder;
-  if (folder.empty()) {
-    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    folder = downloads ? downloads : g_get_home_dir();
-  }
-  gtk_file_chooser_set_current_folder(fc, folder.c_str());
-  gtk_file_chooser_set_current_name(fc, suggested);
-  auto* pending = new PendingSave{host, WEBKIT_DOWNLOAD(g_object_ref(download)), chooser};
-  g_signal_connect(chooser, "response", G_CALLBACK(onSaveResponse), pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  auto* pending = new PendingSave{host, WEBKIT_DOWNLOAD(g_object_ref(download)), suggested ? suggested : ""};
+  host->saves.push_back(pending);
+  if (host->saves.size() == 1) showSaveDialog(pending);
   return TRUE;  // decided later, in onSaveResponse
 }
 

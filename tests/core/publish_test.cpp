@@ -10,6 +10,7 @@
 #include "publish/ics.h"
 #include "publish/line_text.h"
 #include "publish/picture.h"
+#include "publish/rota.h"
 
 using tolvenry::Json;
 namespace month = tolvenry::month;
@@ -308,4 +309,28 @@ TEST(Picture, RowsClassesLegendAndMissing) {
   EXPECT_EQ(v["legend"][1], Json({{"kind", "shift"}, {"cls", "c-T"}, {"text", "10-16"}}));
   EXPECT_EQ(v["legend"][4]["text"], "支援晚／支援六／寒支援");
   EXPECT_EQ(v["missing"], "尚缺：1/20 支援早");
+}
+
+// A hand edit that takes a person off a shift: the texts and the calendar follow the edited
+// rota, and the shift left open is listed as missing.
+TEST(LineText, HandEditsShowInTheTextsAndCalendars) {
+  Json D = Json::parse(tolvenry::api::seedMonth());
+  const std::string rules = tolvenry::api::defaultRules();
+  const Json gen = seedResult();
+  // The first shift on 1/4 and who works it.
+  std::size_t p = 0;
+  while (p < D["persons"].size() && gen["grid"][p][3].get<std::string>().empty()) ++p;
+  ASSERT_LT(p, D["persons"].size());
+  const std::string name = D["persons"][p], label = gen["grid"][p][3];
+  const Json before = publish::calendarFiles(D, gen, name, 0);
+  EXPECT_EQ(publish::missingText(D, publish::readRota(D, gen)).find("1/4 " + label), std::string::npos);
+
+  D["edits"] = Json::parse(tolvenry::api::editCell(D.dump(), rules, gen.dump(), Json(name).dump(), "3", R"({"shift": null})"));
+  ASSERT_FALSE(D["edits"].contains("error")) << D["edits"];
+  const Json last = Json::parse(tolvenry::api::editedResult(D.dump(), rules, gen.dump()));
+  const auto lines = splitLines(publish::lineText(D, last, publish::Layout::ByDay)["text"]);
+  EXPECT_EQ(lines[4].find(name), std::string::npos) << lines[4];
+  EXPECT_NE(lines.back().find("1/4 " + label), std::string::npos) << lines.back();
+  const Json after = publish::calendarFiles(D, last, name, 0);
+  EXPECT_EQ(after["files"][0]["events"].get<int>(), before["files"][0]["events"].get<int>() - 1);
 }

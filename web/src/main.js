@@ -16,6 +16,7 @@ import { initAvail, renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
 import { registerServiceWorker } from './offline.js';
+import { initPublish } from './publish.js';
 
 async function start() {
   await loadEngine();
@@ -27,6 +28,7 @@ async function start() {
   bindFileCard();
   initSched();
   initAvail();
+  initPublish();
   loadLocal();
   loadDataLocal();
   checkStoredAliases();

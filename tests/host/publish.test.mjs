@@ -1,0 +1,59 @@
+// The phone picture of the rota saved from the real window: each page goes through the
+// window's save dialog into the folder it points at, as a PNG 1080 px wide.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { until, startXvfb, freshHome, x11, startDriver, outDir } from './lib/desktop.mjs';
+
+let xvfb, driver, session, downloads;
+before(async () => {
+  xvfb = await startXvfb();
+  const home = freshHome('publish');
+  downloads = join(home.XDG_DATA_HOME, '..', 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  mkdirSync(home.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  const env = { ...process.env, DISPLAY: xvfb.display, LANG: 'C.UTF-8', ...home };
+  delete env.WAYLAND_DISPLAY;
+  driver = await startDriver(env);
+  session = await driver.open();
+  await session.ready();
+});
+after(async () => {
+  await session?.close().catch(() => {});
+  driver?.stop();
+  xvfb?.stop();
+});
+
+function saveDialogs() {
+  try {
+    return x11(xvfb.display, 'xdotool', ['search', '--onlyvisible', '--name', '^儲存檔案$']).trim().split('\n').filter(Boolean);
+  } catch {
+    return [];  // none
+  }
+}
+
+test('下載圖片 saves every page of the picture through the save dialog, one dialog after another', async () => {
+  await session.run('document.getElementById("btnPicture").click()');
+  const names = ['Quorrin116年1月_班表_1.png', 'Quorrin116年1月_班表_2.png'];
+  for (const name of names) {
+    const id = await until(() => saveDialogs()[0], `the save dialog for ${name}`, 60000);
+    await new Promise((ok) => setTimeout(ok, 500));  // time for a second dialog, if one were shown at once
+    assert.deepEqual(saveDialogs(), [id]);
+    // Focus first, then a real key press: the suggested name in the downloads folder.
+    x11(xvfb.display, 'xdotool', ['windowfocus', '--sync', id]);
+    x11(xvfb.display, 'xdotool', ['key', 'Return']);
+    const saved = join(downloads, name);
+    const whole = () => existsSync(saved) && readFileSync(saved).subarray(-8, -4).toString() === 'IEND';
+    await until(() => whole() && !saveDialogs().includes(id), `${name} saved whole`, 60000);
+  }
+  for (const name of names) {
+    const bytes = readFileSync(join(downloads, name));
+    assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+    assert.equal(bytes.readUInt32BE(16), 1080);
+    assert.ok(bytes.readUInt32BE(20) <= 1920);
+  }
+  mkdirSync(outDir, { recursive: true });
+  writeFileSync(join(outDir, 'publish-picture-1.png'), readFileSync(join(downloads, names[0])));
+});
