@@ -12,7 +12,8 @@
 //   monthSwitchPrompt(data, roc, month)      -> {"same": bool, "text": confirmation text}
 //   switchYearMonth(data, roc, month, rules, clock, rota) -> {"data": the new month,
 //                                                "monthText", "holidayCount"}
-// `rota` is the current month's rota (the slot assignment of its latest generation) or null:
+// `rota` is the current month's rota (a slot assignment, or the result record the schedule
+// tab shows) or null:
 // switching to the following month with a rota carries the end of that rota over (preStreak,
 // preLate, preLaw); switching anywhere else with a rota leaves the new month without
 // carry-over; without a rota the carry-over fields stay as they are.

@@ -111,7 +111,8 @@ std::string switchYearMonth(const std::string& data, const std::string& roc, con
     if (next && !assign.is_null() && month::hasRequiredKeys(D)) {
       Json old = D;
       month::normalizeData(old);
-      carry = law::checkRota(old, rules, assignArg(assign, solver::buildModel(old, rules).slots.size())).report.next;
+      const auto M = solver::buildModel(old, rules);
+      carry = law::checkGrid(old, rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
     }
     try {
       calendar::switchYearMonth(D, y, m, rules, nowOf(clock));

@@ -7,8 +7,9 @@
 //                                      "value", "limit", "text"}], "holidays": [{"person", "dates",
 //                                      "hours", "text"}], "overtime": [per person], "holidayHours":
 //                                      [per person], "carryMessage"}
-//       `assign` is the rota as a list of person indexes (or -1) per slot; null checks the rota a
-//       generation gives.
+//       `assign` is the rota: a list of person indexes (or -1) per slot, a result record (an
+//       object with `best.grid`, as the schedule tab holds it with hand edits laid over), or
+//       null for the rota a generation gives.
 //   lawSettings(rules)             -> {"lawRegime", "lawOvertimeCap", "lawCycleStart", "lawEnforce",
 //                                      "regimes": [{"value", "text"}], "weekdays": [{"value", "text"}],
 //                                      "caps": [{"value", "text"}]}

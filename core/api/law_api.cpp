@@ -6,20 +6,11 @@
 #include "api/guard.h"
 #include "law/month.h"
 #include "month/month.h"
-#include "solver/generation.h"
-#include "solver/search.h"
+#include "solver/model.h"
 
 namespace tolvenry::api {
 
 namespace {
-
-// The rota to check: the given assignment, or the one a generation gives.
-std::vector<int> rotaOf(const Json& D, const Json& rules, const Json& a) {
-  if (!a.is_null()) return assignArg(a, solver::buildModel(D, rules).slots.size());
-  auto r = solver::solve(D, rules, solver::searchEffort(rules));
-  if (!r.best) return std::vector<int>(r.model.slots.size(), -1);
-  return r.best->assign;
-}
 
 Json options(std::initializer_list<std::pair<Json, const char*>> list) {
   Json out = Json::array();
@@ -38,8 +29,11 @@ std::string lawCheck(const std::string& data, const std::string& rulesText, cons
   return guarded([&] {
     Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
-    const auto assign = rotaOf(D, rules, parseArg(assignText));
-    const auto c = law::checkRota(D, rules, assign);
+    const Json rota = parseArg(assignText);
+    if (!rota.is_null() && !rota.is_array() && !rota.is_object())
+      throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）或產生結果");
+    const auto M = solver::buildModel(D, rules);
+    const auto c = law::checkGrid(D, rules, M, law::rotaGrid(D, rules, M, rota));
     return law::reportJson(c.report, c.settings, c.carry.message);
   });
 }

@@ -46,18 +46,42 @@ LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vect
 
 }  // namespace tolvenry::law
 
+#include "solver/edits.h"
 #include "solver/evaluate.h"
+#include "solver/generation.h"
+#include "solver/search.h"
 
 namespace tolvenry::law {
 
-RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign) {
+RotaCheck checkGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
+                    const std::vector<std::int8_t>& grid) {
   RotaCheck out;
   out.settings = readLawSettings(rules);
   out.carry = readCarry(D);
-  const auto M = solver::buildModel(D, rules);
-  const auto e = solver::evalAssign(assign, M, false);
-  out.report = checkLaw(lawMonthOf(D, M, e.grid, out.carry.persons), out.settings);
+  out.report = checkLaw(lawMonthOf(D, M, grid, out.carry.persons), out.settings);
   return out;
+}
+
+RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign) {
+  const auto M = solver::buildModel(D, rules);
+  return checkGrid(D, rules, M, solver::evalAssign(assign, M, false).grid);
+}
+
+std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
+                                  const Json& rota) {
+  if (rota.is_object()) return solver::gridOfResult(M, rota);
+  std::vector<int> assign;
+  if (rota.is_array()) {
+    for (const auto& v : rota) {
+      std::int64_t i;
+      assign.push_back(js::asIndex(v, i) && i >= 0 && i < M.n ? static_cast<int>(i) : -1);
+    }
+  } else {
+    auto r = solver::solve(D, rules, solver::searchEffort(rules));
+    if (r.best) assign = r.best->assign;
+  }
+  assign.resize(M.slots.size(), -1);
+  return solver::evalAssign(assign, M, false).grid;
 }
 
 }  // namespace tolvenry::law

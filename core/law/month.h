@@ -29,5 +29,13 @@ struct RotaCheck {
   CarryRead carry;
 };
 RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign);
+// The same for a rota given as its person-by-day code grid on the month's model.
+RotaCheck checkGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
+                    const std::vector<std::int8_t>& grid);
+// The grid of a rota as the page or a tool holds it: a slot assignment (a list), a result
+// record (an object with `best.grid`, hand edits laid over included), or null for the rota a
+// generation gives.
+std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
+                                  const Json& rota);
 
 }  // namespace tolvenry::law

@@ -160,10 +160,10 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
   }
   weekCount_.assign(static_cast<std::size_t>(std::max(W_, 1)) * 5, 0);
   consecOver_ = runOver(M.rules.maxConsec);
-  bool carry = false;
-  for (int p = 0; p < n_; ++p) carry = carry || M.pre[p] != 0 || M.preStreak[p] != 0 || M.preLate[p] != 0;
-  // The law rules walk a person's days; the bit words do not hold their times.
-  words_ = wordRows && DAYS_ <= 64 && !carry && !M.law.enforce;
+  // Hours carried in would make the totals start above 0, which the word walk does not do.
+  bool carriedHours = false;
+  for (int p = 0; p < n_; ++p) carriedHours = carriedHours || M.pre[p] != 0;
+  words_ = wordRows && DAYS_ <= 64 && !carriedHours;
   if (words_) {
     walk_ = &Evaluator::personTermsWords;
 #ifdef TOLVENRY_POPCNT_CLONE
@@ -208,12 +208,21 @@ template <bool kPopcnt>
 [[gnu::always_inline]] inline Evaluator::Terms Evaluator::wordsBody(int p, const std::uint64_t* b, double live) const {
   const SolverModel& M = M_;
   const std::uint64_t work = b[kE] | b[kL] | b[kM] | b[kS];
-  const std::uint64_t afterLate = (b[kL] | b[kS]) << 1;
+  // Bit 0 of afterLate: the previous month ended with a late shift.
+  const std::uint64_t afterLate = ((b[kL] | b[kS]) << 1) | static_cast<std::uint64_t>(M.preLate[p] != 0);
   int hardI = bitCount<kPopcnt>(runsOf(work, consecOver_));
+  if (const long long carried = M.preStreak[p]; carried > 0) {
+    // The run the month opens with continues the carried streak: its days whose length with
+    // the carried days reaches the limit, and without them not yet, count as well.
+    const long long opening = ~work ? __builtin_ctzll(~work) : 64;
+    const long long lo = std::max(1LL, consecOver_ - carried), hi = std::min(opening, consecOver_ - 1LL);
+    if (hi >= lo) hardI += static_cast<int>(hi - lo + 1);
+  }
   if (M.rules.noLateEarly) hardI += bitCount<kPopcnt>(afterLate & b[kE]);
   // The sums stay in locals (same terms, same order) so they live in registers.
   Terms t;
   double hard = hardI;
+  if (M.law.enforce) hard += law::enforcedUnitsWords(M.law, p, b);
   double soft = bitCount<kPopcnt>(afterLate & b[kM]);
   const double* hours = hours_.data() + static_cast<std::size_t>(p) * DAYS_ * 4;
   double total = 0;

@@ -267,6 +267,8 @@ TEST(LawCarry, MonthSwitchCarriesTheEndOfTheRotaIntoTheNextMonthOnly) {
   Json gen = Json::parse(api::generate(seed, rules));
   const std::string assign = gen["last"]["best"]["assign"].dump();
   const Json report = Json::parse(api::lawCheck(seed, rules, assign));
+  // The result record the schedule tab holds reads as the same rota.
+  EXPECT_EQ(Json::parse(api::lawCheck(seed, rules, gen["last"].dump())), report);
   Json feb = Json::parse(api::switchYearMonth(seed, "116", "2", rules, R"({"nowMs": 1})", assign))["data"];
   // The streaks that end on 1/31, as the rota's grid shows them.
   const Json& grid = gen["last"]["best"]["grid"];
@@ -366,6 +368,42 @@ TEST(LawEnforce, TheEvaluationPricesEveryViolationTheCheckFinds) {
     const int found = enforcedViolations(law::checkRota(D, rules, assign).report);
     EXPECT_EQ(extra == 0, found == 0) << "case " << i << ": units " << extra << ", violations " << found;
     EXPECT_GE(extra, found) << "case " << i;
+  }
+}
+
+// With carry-over, and with the law rules or without them, the fast word walk, the day walk
+// and a full evaluation give the same numbers after any sequence of trials.
+TEST(LawEnforce, WordAndDayWalksAgreeWithCarryOver) {
+  std::mt19937 rng(3417);
+  for (int i = 0; i < 40; ++i) {
+    Json rules;
+    const Json D = lawMonth(rng, rules);
+    rules["lawEnforce"] = i % 2 == 0;
+    const auto M = solver::buildModel(D, rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator fast(M), walk(M, false);
+    std::vector<int> start(S);
+    for (auto& p : start) p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+    fast.load(start);
+    walk.load(start);
+    ASSERT_EQ(fast.cost(), walk.cost()) << "case " << i;
+    for (int step = 0; step < 100; ++step) {
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      fast.set(k, p);
+      walk.set(k, p);
+      const double trial = fast.evaluate();
+      ASSERT_EQ(trial, walk.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.trialHard(), solver::evalAssign(fast.assign(), M, false).hard) << "case " << i;
+      if (step % 2) {
+        fast.commit();
+        walk.commit();
+      } else {
+        fast.rollback();
+        walk.rollback();
+      }
+    }
   }
 }
 

@@ -60,7 +60,7 @@ export function switchYearMonth(rocYear, month) {
   let r;
   try {
     // The latest rota's end carries over into the following month.
-    const rota = state.last ? state.last.best.assign : null;
+    const rota = state.last || null;
     r = engine.switchYearMonth(state.DATA, rocYear, month, state.rules, { nowMs: Date.now() }, rota);
   } catch (e) {
     // The old month stays as it was.

@@ -18,7 +18,7 @@ function freshView() {
   view = engine.scheduleView(state.DATA, state.rules, state.last, state.selDaySched);
   // The labour-law check of the same rota: its card, and the overtime and holiday hours.
   view.law = view.present && state.last && state.last.best
-    ? engine.lawCheck(state.DATA, state.rules, state.last.best.assign) : null;
+    ? engine.lawCheck(state.DATA, state.rules, state.last) : null;
   return view;
 }
 
