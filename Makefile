@@ -67,6 +67,7 @@ bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
 	@node bench/browser-generate.mjs
+	@node bench/browser-edit.mjs
 	@node bench/page-load.mjs
 	@node bench/host-startup.mjs
 	@node bench/ocr-accuracy.mjs

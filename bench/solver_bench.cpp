@@ -6,6 +6,7 @@
 
 #include "api/api.h"
 #include "rules/rules.h"
+#include "solver/edits.h"
 #include "solver/evaluate.h"
 #include "solver/generation.h"
 #include "solver/search.h"
@@ -37,6 +38,52 @@ void BM_GenerateSeedMonth(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GenerateSeedMonth)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// The same generation with eight pinned cells of the generated rota (days off and shifts):
+// keeping them must cost no more than the generation without pins.
+void BM_GenerateSeedMonthWithPins(benchmark::State& state) {
+  const auto effort = solver::searchEffort(rules());
+  const auto plain = solver::solve(seed(), rules(), effort);
+  std::vector<solver::Pin> pins;
+  for (std::size_t k = 0; k < plain.model.slots.size() && pins.size() < 6; k += 13)
+    if (plain.best->assign[k] >= 0) pins.push_back({plain.best->assign[k], plain.model.slots[k].d, plain.model.slots[k].shCode});
+  pins.push_back({0, 6, -1});
+  pins.push_back({2, 16, -1});
+  for (auto _ : state) benchmark::DoNotOptimize(solver::solve(seed(), rules(), effort, pins).best);
+}
+BENCHMARK(BM_GenerateSeedMonthWithPins)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// What one hand edit costs the core: the edited rota with its evaluation, and its parts.
+void BM_EditedResult(benchmark::State& state) {
+  const Json gen = solver::generate(seed(), rules(), {1, 2000}, [] { return 0.0; })["last"];
+  Json D = seed();
+  D["edits"] = solver::editCell(D, rules(), gen, "Oskel", 4, {{"shift", "L"}});
+  for (auto _ : state) benchmark::DoNotOptimize(solver::editedResult(D, rules(), gen));
+}
+BENCHMARK(BM_EditedResult)->Unit(benchmark::kMicrosecond);
+
+void BM_EditCell(benchmark::State& state) {
+  const Json gen = solver::generate(seed(), rules(), {1, 2000}, [] { return 0.0; })["last"];
+  for (auto _ : state) benchmark::DoNotOptimize(solver::editCell(seed(), rules(), gen, "Oskel", 4, {{"shift", "L"}}));
+}
+BENCHMARK(BM_EditCell)->Unit(benchmark::kMicrosecond);
+
+void BM_Inputs(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(solver::inputsOf(seed(), rules()));
+}
+BENCHMARK(BM_Inputs)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildModel(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(solver::buildModel(seed(), rules()));
+}
+BENCHMARK(BM_BuildModel)->Unit(benchmark::kMicrosecond);
+
+void BM_ScheduleView(benchmark::State& state) {
+  const std::string D = seed().dump(), R = rules().dump();
+  const std::string last = solver::generate(seed(), rules(), {1, 2000}, [] { return 0.0; })["last"].dump();
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::scheduleView(D, R, last, "null"));
+}
+BENCHMARK(BM_ScheduleView)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateFacade(benchmark::State& state) {
   const std::string D = seed().dump(), R = rules().dump();

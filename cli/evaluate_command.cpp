@@ -20,7 +20,7 @@ int run(const Args& argsIn) {
   if (!D) return kBadInput;
   auto rules = loadRules(rulesFile);
   if (!rules) return kBadInput;
-  auto rota = loadJson(*assignFile);
+  auto rota = readJsonFile(*assignFile);
   if (!rota) return kBadInput;
   auto out = facadeResult(api::evaluate(D->dump(), rules->dump(), rota->dump()));
   if (!out) return kBadInput;

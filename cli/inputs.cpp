@@ -45,15 +45,4 @@ std::optional<Json> loadRules(const std::optional<std::string>& rulesFile) {
   return facadeResult(api::readRules(stored.dump()));
 }
 
-std::optional<Json> loadJson(const std::string& path) {
-  auto text = readFile(path);
-  if (!text) return std::nullopt;
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
-    return std::nullopt;
-  }
-}
-
 }  // namespace tolvenry::cli

@@ -15,7 +15,7 @@ namespace tolvenry::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "solve [--data FILE] [--rules FILE] [--seeds N] [--iters N] [--threads N] "
+    "solve [--data FILE] [--rules FILE] [--pins FILE] [--seeds N] [--iters N] [--threads N] "
     "[--format text|json|csv|line-day|line-person|ics] [--person NAME] [--out DIR]";
 
 const std::vector<std::string> kFormats = {"text", "json", "csv", "line-day", "line-person", "ics"};
@@ -155,6 +155,7 @@ int run(const Args& argsIn) {
   auto seeds = takeOption(args, "--seeds");
   auto iters = takeOption(args, "--iters");
   auto threads = takeOption(args, "--threads");
+  auto pinsFile = takeOption(args, "--pins");
   std::string format = takeOption(args, "--format").value_or("text");
   auto person = takeOption(args, "--person");
   auto outDir = takeOption(args, "--out");
@@ -184,6 +185,16 @@ int run(const Args& argsIn) {
     threadCount = *n;
   }
   (*effort)["threads"] = std::min(threadCount, 64LL);
+  // Pins: a list of {"person", "date", "shift"} records kept as they are while the rest is filled.
+  if (pinsFile) {
+    auto pins = readJsonFile(*pinsFile);
+    if (!pins) return kBadInput;
+    if (!pins->is_array()) {
+      std::cerr << "鎖定格式不符：需為清單，每筆 {\"person\", \"date\", \"shift\"}\n";
+      return kBadInput;
+    }
+    (*effort)["pins"] = *pins;
+  }
   auto out = facadeResult(api::solve(D->dump(), rules->dump(), effort->dump()));
   if (!out) return kBadInput;
   const Json& last = (*out)["last"];
@@ -205,6 +216,7 @@ int run(const Args& argsIn) {
     auto why = facadeResult(api::unfilledWhy(D->dump(), rules->dump(), last.dump()));
     if (!why) return kBadInput;
     o["unfilledWhy"] = *why;
+    if (last.contains("pinMessage")) o["pinMessage"] = last["pinMessage"];
     std::cout << o.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   } else if (format == "csv") {
     if (!printCsv(*D, last)) return kBadInput;
@@ -215,6 +227,7 @@ int run(const Args& argsIn) {
   } else {
     printRota(*D, last);
   }
+  if (format != "json" && last.contains("pinMessage")) std::cerr << js::textOf(last["pinMessage"]) << "\n";
   return 0;
 }
 

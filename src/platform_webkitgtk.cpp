@@ -143,6 +143,13 @@ void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
   showError(static_cast<Host*>(data), std::string("無法儲存檔案：") + error->message);
 }
 
+// Where a saved file goes first: the folder of the last one, else the downloads folder.
+std::string saveFolder(const Host* host) {
+  if (!host->lastSaveFolder.empty()) return host->lastSaveFolder;
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  return downloads ? downloads : g_get_home_dir();
+}
+
 // Every download asks where to save, starting in the downloads folder (then where the last file
 // went), and confirms before replacing a file. The download waits for the answer. Several
 // downloads at once (a picture of several pages, a calendar file per person) ask one after
@@ -162,12 +169,7 @@ void showSaveDialog(PendingSave* pending) {
   GtkFileChooser* fc = GTK_FILE_CHOOSER(pending->chooser);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(pending->chooser), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
-  std::string folder = host->lastSaveFolder;
-  if (folder.empty()) {
-    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    folder = downloads ? downloads : g_get_home_dir();
-  }
-  gtk_file_chooser_set_current_folder(fc, folder.c_str());
+  gtk_file_chooser_set_current_folder(fc, saveFolder(host).c_str());
   gtk_file_chooser_set_current_name(fc, pending->suggested.c_str());
   g_signal_connect(pending->chooser, "response", G_CALLBACK(onSaveResponse), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(pending->chooser));
@@ -252,20 +254,43 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 
 // ---- printing -------------------------------------------------------------------------------
 
-// The rota is laid out for A4 landscape; the dialog opens on that paper.
-void setUpPrint(WebKitPrintOperation* op) {
+// Printed to a file, the page names the file as it does for a download.
+void onPrintFinished(WebKitPrintOperation* op, gpointer data) {
+  GtkPrintSettings* settings = webkit_print_operation_get_print_settings(op);
+  const char* printer = settings ? gtk_print_settings_get_printer(settings) : nullptr;
+  const char* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+  // GTK's file printer is named by its own (translated) words.
+  if (!printer || !uri || std::strcmp(printer, g_dgettext("gtk30", "Print to File")) != 0) return;
+  gchar* path = g_filename_from_uri(uri, nullptr, nullptr);
+  tellPageSaved(static_cast<Host*>(data), path ? path : uri);
+  g_free(path);
+}
+
+// The dialog opens on A4 paper (the page lays the rota out to the paper's width), and printing
+// to a file proposes a PDF named after the page in the save folder. The orientation is left
+// portrait: WebKitGTK prints landscape pages blank.
+void setUpPrint(Host* host, WebKitPrintOperation* op) {
   GtkPageSetup* setup = gtk_page_setup_new();
   GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
   gtk_page_setup_set_paper_size_and_default_margins(setup, a4);
-  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
   webkit_print_operation_set_page_setup(op, setup);
   gtk_paper_size_free(a4);
   g_object_unref(setup);
+
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, saveFolder(host).c_str());  // a path, not a URI
+  const char* title = webkit_web_view_get_title(host->view);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME,
+                         title && *title ? title : host->app->window.title.c_str());
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  webkit_print_operation_set_print_settings(op, settings);
+  g_object_unref(settings);
+  g_signal_connect(op, "finished", G_CALLBACK(onPrintFinished), host);
 }
 
 // window.print() from the page; the default handler then runs the dialog.
-gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
-  setUpPrint(op);
+gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer data) {
+  setUpPrint(static_cast<Host*>(data), op);
   return FALSE;
 }
 
@@ -289,7 +314,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   }
   if (ctrl && key == GDK_KEY_p) {
     WebKitPrintOperation* op = webkit_print_operation_new(host->view);
-    setUpPrint(op);
+    setUpPrint(host, op);
     webkit_print_operation_run_dialog(op, host->window);
     g_object_unref(op);
     return TRUE;

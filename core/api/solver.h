@@ -11,7 +11,8 @@ namespace tolvenry::api {
 // search ran no seed, {"warnDates": <data warnings>, "last": null}.
 std::string generate(const std::string& data, const std::string& rules);
 // The same with an explicit effort {"seeds", "iters"} (absent or 0: 8 and 60000); null options
-// take the generation's effort.
+// take the generation's effort. Options may hold "pins", a list of pin records {"person",
+// "date", "shift"} kept in place of the month's own pins.
 std::string solve(const std::string& data, const std::string& rules, const std::string& options);
 // {"seeds", "iters"} that a generation uses under these rules.
 std::string searchEffort(const std::string& rules);
@@ -24,8 +25,9 @@ std::string evaluate(const std::string& data, const std::string& rules, const st
 // The generation result `gen` with the month's edits laid over it: the rota as the manager
 // sees it, in the shape of `gen`, plus "edits" {"marks", "count", "pins", "message", "record"}.
 std::string editedResult(const std::string& data, const std::string& rules, const std::string& gen);
-// The month's `edits` after one change of a cell; `choice` is {"shift": code or null},
-// {"pin": bool} or {"clear": true}.
+// One change of a cell: {"edits": the month's `edits` after it (null: none left), "shown": the
+// edited rota as editedResult gives it}; `choice` is {"shift": code or null}, {"pin": bool} or
+// {"clear": true}.
 std::string editCell(const std::string& data, const std::string& rules, const std::string& gen,
                      const std::string& person, const std::string& dayIndex, const std::string& choice);
 // What the cell editor offers for a person and day, each choice with the hard rules it breaks.

@@ -66,7 +66,9 @@ std::string solve(const std::string& data, const std::string& rulesText, const s
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
     auto effort = opt.is_null() ? solver::searchEffort(rules) : solver::readSolveOptions(opt);
-    return solver::generate(D, rules, effort, steadyMs);
+    const Json& pins = js::at(opt, "pins");
+    if (!pins.is_null() && !pins.is_array()) throw UserError("鎖定需為清單，每筆 {\"person\", \"date\", \"shift\"}");
+    return solver::generate(D, rules, effort, steadyMs, pins);
   });
 }
 
@@ -114,10 +116,15 @@ std::string editCell(const std::string& data, const std::string& rulesText, cons
                      const std::string& person, const std::string& dayIndex, const std::string& choice) {
   return guarded([&] {
     Json D = checkedMonthArg(data);
-    return userFacing([&] {
-      return solver::editCell(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex),
-                              parseArg(choice));
+    const Json rules = parseArg(rulesText), g = parseArg(gen);
+    Json edits = userFacing([&] {
+      return solver::editCell(D, rules, g, js::textOf(parseArg(person)), dayArg(dayIndex), parseArg(choice));
     });
+    // The page shows the edited rota at once: it comes with the new edits, parsed once.
+    if (edits.is_null()) D.erase("edits");
+    else D["edits"] = edits;
+    Json shown = solver::editedResult(D, rules, g);
+    return Json{{"edits", std::move(edits)}, {"shown", std::move(shown)}};
   });
 }
 

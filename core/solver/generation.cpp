@@ -35,10 +35,29 @@ Json scoredJson(const ScoredAssignment& s, int DAYS) {
   return o;
 }
 
-Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs) {
+namespace {
+
+// The pins to keep: the given records, or the month's pinned edits.
+std::vector<Pin> pinsOf(const Json& D, const Json& rules, const Json& records, std::string& problems) {
+  const bool given = !records.is_null();
+  if (!given && js::at(D, "edits").is_null()) return {};
+  const SolverModel M = buildModel(D, rules);
+  const EditList cells = given ? readCells(records, M, true) : readMonthEdits(D, M);
+  if (given) problems = cells.dropped;
+  std::vector<Pin> pins;
+  for (const auto& e : cells.cells)
+    if (e.pin) pins.push_back({e.p, e.d, e.code});
+  return pins;
+}
+
+}  // namespace
+
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs, const Json& pinRecords) {
   const double start = nowMs();
   Json warn = computeWarnMap(D, rules);
-  SolveResult r = solve(D, rules, opt);
+  std::string unreadable;
+  const auto pins = pinsOf(D, rules, pinRecords, unreadable);
+  SolveResult r = solve(D, rules, opt, pins);
   Json out = Json::object();
   if (!r.best) {
     out["warnDates"] = std::move(warn);
@@ -53,6 +72,9 @@ Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const C
   last["ms"] = static_cast<std::int64_t>(std::floor(nowMs() - start + 0.5));
   last["evaluations"] = r.evaluations;
   last["inputs"] = inputsOf(D, rules);
+  std::vector<std::string> problems = r.pinProblems;
+  if (!unreadable.empty()) problems.insert(problems.begin(), unreadable);
+  if (!problems.empty()) last["pinMessage"] = "鎖定無法全部保留：" + js::join(problems, "；");
   markUnfilledDates(warn, r.model, r.best->assign);
   out["warnDates"] = std::move(warn);
   out["last"] = std::move(last);

@@ -31,6 +31,9 @@ using Clock = std::function<double()>;
 // {"warnDates": WarnMap, "last": {"model", "best", "grid", "ms", "evaluations", "inputs"} or null
 // when no seed ran (then warnDates holds the data warnings only). `inputs` fingerprints the
 // month and rules the rota was generated from (see edits.h).
-Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs);
+// `pins` is a list of pin records ({"person", "date", "shift"}, every one a pin), or null for
+// the month's pinned edits. Pins that cannot be read or kept are named in `last.pinMessage`.
+Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs,
+              const Json& pins = Json());
 
 }  // namespace tolvenry::solver

@@ -11,6 +11,7 @@
 #include <thread>
 #endif
 
+#include "month/month.h"
 #include "solver/random.h"
 
 namespace tolvenry::solver {
@@ -48,19 +49,66 @@ int minPossibleUnfilled(const SolverModel& M) {
 
 namespace {
 
+// The pins as the search keeps them: the person of each pinned slot (-1 for a free slot) and
+// who is kept away from which day's other slots.
+struct PinPlan {
+  std::vector<int> slotPerson;
+  std::vector<std::uint8_t> busy;  // [p * DAYS + d]: p is pinned on day d (to a slot or off)
+  std::vector<std::string> problems;
+  bool any = false;
+};
+
+PinPlan planPins(const SolverModel& M, const std::vector<Pin>& pins) {
+  PinPlan plan;
+  plan.slotPerson.assign(M.slots.size(), -1);
+  plan.busy.assign(static_cast<std::size_t>(M.n) * M.DAYS, 0);
+  for (const auto& pin : pins) {
+    if (pin.p < 0 || pin.p >= M.n || pin.d < 0 || pin.d >= M.DAYS) continue;
+    std::uint8_t& busy = plan.busy[static_cast<std::size_t>(pin.p) * M.DAYS + pin.d];
+    const std::string who = M.P[pin.p] + " " + M.dates[pin.d];
+    if (busy) {
+      plan.problems.push_back(who + " 鎖定了兩次，只用第一筆");
+      continue;
+    }
+    int slot = -1;
+    bool demanded = false;
+    for (std::size_t k = 0; k < M.slots.size() && slot < 0 && pin.code >= 0; ++k)
+      if (M.slots[k].d == pin.d && M.slots[k].shCode == pin.code) {
+        demanded = true;
+        if (plan.slotPerson[k] < 0) slot = static_cast<int>(k);
+      }
+    if (pin.code >= 0 && slot < 0) {
+      const std::string label = M.labelOf(std::string(month::SH_NAME[pin.code]), pin.d);
+      plan.problems.push_back(who + " 鎖定的" + label + (demanded ? "已被其他鎖定排滿" : "當天沒有需求") + "，無法保留在排班中");
+      continue;
+    }
+    busy = 1;
+    plan.any = true;
+    if (slot >= 0) plan.slotPerson[slot] = pin.p;
+  }
+  return plan;
+}
+
 class Search {
  public:
-  explicit Search(const SolverModel& M)
+  Search(const SolverModel& M, const PinPlan& pins)
       : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS),
-        W_(static_cast<int>(M.weeks.size())), ev_(M) {
+        W_(static_cast<int>(M.weeks.size())), ev_(M), pinned_(pins.slotPerson) {
     cand_.resize(S_);
     for (int k = 0; k < S_; ++k) {
       const Slot& s = M.slots[k];
       slotDay_.push_back(s.d);
       slotCode_.push_back(s.shCode);
+      if (pinned_[k] >= 0) {
+        cand_[k].push_back(pinned_[k]);
+        continue;
+      }
       for (int p = 0; p < n_; ++p)
-        if (M.eligible(p, s.d, s.shCode)) cand_[k].push_back(p);
+        if (M.eligible(p, s.d, s.shCode) && !pins.busy[static_cast<std::size_t>(p) * DAYS_ + s.d]) cand_[k].push_back(p);
     }
+    // The annealing changes the free slots only (all of them without pins).
+    for (int k = 0; k < S_; ++k)
+      if (pinned_[k] < 0) free_.push_back(k);
     for (const auto& r : M.compiledCustom) {
       if (r.type != "sameShiftStreak" && r.type != "longShiftStreak") continue;
       Streak st;
@@ -105,9 +153,10 @@ class Search {
     double T = 45;
     std::vector<int> best = ev_.assign();
     double bestCost = ev_.cost();
-    if (S_ > 0)
+    const int F = static_cast<int>(free_.size());
+    if (F > 0)
       for (long long it = 0; it < iters; ++it, T = std::max(0.4, T * 0.99995)) {
-        const int k = rng.pick(S_);
+        const int k = free_[rng.pick(F)];
         const int old = ev_.assign()[k];
         // The choices are the candidates other than old, in order, then -1 on the 0.04 draw.
         const std::vector<int>& cand = cand_[k];
@@ -310,7 +359,11 @@ class Search {
       std::fill(cntTotal_.begin(), cntTotal_.end(), 0);
       std::vector<int> assign(S_, -1);
       int empty = 0, emptyCore = 0;
+      // Pinned slots are placed first, whatever the placement test would say.
+      for (int k = 0; k < S_; ++k)
+        if (pinned_[k] >= 0) place(assign, k, pinned_[k]);
       for (int k : order) {
+        if (pinned_[k] >= 0) continue;
         const int d = slotDay_[k], c = slotCode_[k];
         placeable_.clear();
         for (int p : cand_[k])
@@ -320,13 +373,7 @@ class Search {
           emptyCore += M_.slots[k].isCore;
           continue;
         }
-        const int p = placeable_[rng.pick(static_cast<int>(placeable_.size()))];
-        assign[k] = p;
-        dayCode_[p * DAYS_ + d] = static_cast<std::int8_t>(c);
-        const int w = M_.weekOfDay[d];
-        ++cntShift_[(p * W_ + w) * 4 + c];
-        ++cntTotal_[p * W_ + w];
-        if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
+        place(assign, k, placeable_[rng.pick(static_cast<int>(placeable_.size()))]);
       }
       const int score = 100 * empty + 25 * emptyCore + (enforce ? 0 : 10);
       if (score < keptScore) {
@@ -336,6 +383,16 @@ class Search {
       }
     }
     return kept;
+  }
+
+  void place(std::vector<int>& assign, int k, int p) {
+    const int d = slotDay_[k], c = slotCode_[k];
+    assign[k] = p;
+    dayCode_[p * DAYS_ + d] = static_cast<std::int8_t>(c);
+    const int w = M_.weekOfDay[d];
+    ++cntShift_[(p * W_ + w) * 4 + c];
+    ++cntTotal_[p * W_ + w];
+    if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
   }
 
   bool canPlace(int p, int d, int c, bool enforce) const {
@@ -375,7 +432,7 @@ class Search {
     for (bool changed = true; changed;) {
       changed = false;
       for (int k = 0; k < S_; ++k) {
-        if (ev_.assign()[k] < 0) continue;
+        if (ev_.assign()[k] < 0 || pinned_[k] >= 0) continue;  // a pin stays, lawful or not
         ev_.set(k, -1);
         if (cheaper()) {
           ev_.commit();
@@ -483,14 +540,18 @@ class Search {
   std::vector<std::int8_t> dayCode_;
   std::vector<int> vessaWeekE_, cntShift_, cntTotal_;
   std::vector<int> choices_, placeable_;
+  std::vector<int> pinned_;  // per slot, its pinned person or -1
+  std::vector<int> free_;    // the slots that are not pinned, in slot order
 };
 
 }  // namespace
 
-SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins) {
   SolveResult out;
   out.model = buildModel(D, rules);
   out.minPossibleUnfilled = minPossibleUnfilled(out.model);
+  const PinPlan plan = planPins(out.model, pins);
+  out.pinProblems = plan.problems;
   const int seeds = std::max(0, opt.seeds);
   std::vector<ScoredAssignment> perSeed(seeds);
   int threads = std::min(std::max(1, opt.threads), std::max(1, seeds));
@@ -498,7 +559,7 @@ SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
   threads = 1;
 #endif
   if (threads == 1) {
-    Search search(out.model);
+    Search search(out.model, plan);
     for (int s = 0; s < seeds; ++s) perSeed[s] = search.runSeed(s, opt.iters);
     out.evaluations = search.evaluations();
   }
@@ -511,7 +572,7 @@ SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt) {
     for (int t = 0; t < threads; ++t)
       pool.emplace_back([&, t] {
         try {
-          Search search(out.model);
+          Search search(out.model, plan);
           for (int s = next++; s < seeds; s = next++) perSeed[s] = search.runSeed(s, opt.iters);
           counts[t] = search.evaluations();
         } catch (...) {

@@ -40,9 +40,20 @@ struct SolveResult {
   std::optional<ScoredAssignment> best;
   int minPossibleUnfilled = 0;
   long long evaluations = 0;  // assignments evaluated, over all seeds
+  std::vector<std::string> pinProblems;  // pins the search could not keep, one text each
 };
 
-SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt);
+// A pinned cell: person p works code `code` on day d (-1: p has that day off), whatever the
+// rules say. The search places every pin before anything else and never moves it: a pinned
+// slot is no candidate for any other person, a pinned person no candidate for any other slot
+// of that day. A pin of a shift the day does not ask for (or asks for fewer times than it is
+// pinned) cannot be kept and is reported. Without pins the search, draw for draw, is the one
+// it was.
+struct Pin {
+  int p = -1, d = -1, code = -1;
+};
+
+SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins = {});
 
 // A lower bound on unfilled slots: per day, the slots beyond the number of persons eligible
 // for any shift that day.

@@ -103,6 +103,14 @@ expect_run(ARGS check --assign ${WORK}/no-assign.json STATUS 2 STDERR "^排班�
 expect_run(ARGS check --format csv STATUS 2 STDERR "^用法：tolvenry-cli check")
 expect_run(ARGS check STATUS 0 STDOUT "^勞基法檢查（標準工時，依 [0-9-]+ 版條文）\n✓ 例假與休息日")
 
+# solve --pins: the pinned cells stay; a pin the day does not ask for is reported on stderr.
+file(WRITE ${WORK}/pins.json "[{\"person\": \"Oskel\", \"date\": \"1/5\", \"shift\": \"E\"}, {\"person\": \"Miravel\", \"date\": \"1/6\", \"shift\": null}, {\"person\": \"Oskel\", \"date\": \"1/9\", \"shift\": \"M\"}]")
+expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 STATUS 0
+           STDOUT "\n1/5 +二 +早 .*\n1/6 +三 +[^ ]+ +· "
+           STDERR "^鎖定無法全部保留：Oskel 1/9 鎖定的支援早當天沒有需求，無法保留在排班中\n$")
+expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"pinMessage\":\"鎖定無法全部保留：")
+expect_run(ARGS solve --pins ${WORK}/settings.json STATUS 2 STDERR "^鎖定格式不符：需為清單")
+
 # Every wrong argument exits 2 with the command's usage line (each case: the arguments joined
 # by "|", since a CMake list cannot hold lists).
 foreach(wrong

@@ -325,8 +325,9 @@ TEST(LineText, HandEditsShowInTheTextsAndCalendars) {
   const Json before = publish::calendarFiles(D, gen, name, 0);
   EXPECT_EQ(publish::missingText(D, publish::readRota(D, gen)).find("1/4 " + label), std::string::npos);
 
-  D["edits"] = Json::parse(tolvenry::api::editCell(D.dump(), rules, gen.dump(), Json(name).dump(), "3", R"({"shift": null})"));
-  ASSERT_FALSE(D["edits"].contains("error")) << D["edits"];
+  const Json change = Json::parse(tolvenry::api::editCell(D.dump(), rules, gen.dump(), Json(name).dump(), "3", R"({"shift": null})"));
+  ASSERT_FALSE(change.contains("error")) << change;
+  D["edits"] = change["edits"];
   const Json last = Json::parse(tolvenry::api::editedResult(D.dump(), rules, gen.dump()));
   const auto lines = splitLines(publish::lineText(D, last, publish::Layout::ByDay)["text"]);
   EXPECT_EQ(lines[4].find(name), std::string::npos) << lines[4];

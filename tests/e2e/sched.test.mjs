@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { openPage, webDir, root, useBrowser } from './lib/browser.mjs';
+import { openPage, webDir, root, useBrowser, wrapCore } from './lib/browser.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
 const seedText = await readFile(join(root, 'core', 'month', 'seed-month.json'), 'utf8');
@@ -249,22 +249,13 @@ test('the CSV quotes names, guards cells that would run as formulas and writes 1
 // the test swaps the core's generation for one such answer after the first rota is drawn.
 test('a generation without a rota alerts, redraws the banner and keeps the shown rota', async () => {
   const context = await env.browser.newContext({ viewport: { width: 1240, height: 860 } });
-  await context.addInitScript(() => {
-    let factory;
-    Object.defineProperty(window, 'createTolvenryCore', {
-      configurable: true,
-      set(f) { factory = f; },
-      get() {
-        return factory && (async (...args) => {
-          const core = await factory(...args);
-          const real = core.generate;
-          core.generate = (...a) => (window.__noRota
-            ? JSON.stringify({ warnDates: { '1/7': ['早 需 1 人、可排 0 人'] }, last: null })
-            : real(...a));
-          return core;
-        });
-      },
-    });
+  await wrapCore(context, (factory) => async (...args) => {
+    const core = await factory(...args);
+    const real = core.generate;
+    core.generate = (...a) => (window.__noRota
+      ? JSON.stringify({ warnDates: { '1/7': ['早 需 1 人、可排 0 人'] }, last: null })
+      : real(...a));
+    return core;
   });
   const page = await context.newPage();
   await page.goto(env.server.url);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
 import { mkdir } from 'node:fs/promises';
-import { openPage, webDir, root, useBrowser } from './lib/browser.mjs';
+import { openPage, webDir, root, useBrowser, wrapCore } from './lib/browser.mjs';
 
 const env = useBrowser();
 
@@ -20,19 +20,10 @@ for (const [how, url] of [['http', () => env.server.url], ['file://', () => path
 // The core is held back until the test lets it go, so the frame before the rota is seen.
 async function heldStart(width) {
   const context = await env.browser.newContext({ viewport: { width, height: 860 } });
-  await context.addInitScript(() => {
-    let factory;
-    Object.defineProperty(window, 'createTolvenryCore', {
-      configurable: true,
-      set(f) { factory = f; },
-      get() {
-        return factory && (async (...args) => {
-          const go = await new Promise((ok) => { window.__release = ok; });
-          if (go === 'fail') throw new Error('核心無法載入');
-          return factory(...args);
-        });
-      },
-    });
+  await wrapCore(context, (factory) => async (...args) => {
+    const go = await new Promise((ok) => { window.__release = ok; });
+    if (go === 'fail') throw new Error('核心無法載入');
+    return factory(...args);
   });
   const page = await context.newPage();
   await page.goto(env.server.url, { waitUntil: 'domcontentloaded' });

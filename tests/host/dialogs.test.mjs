@@ -7,6 +7,7 @@ import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
 import { root, hostBinary, outDir, until, startXvfb, freshHome, x11, startDriver } from './lib/desktop.mjs';
+import { pdfPages, offPage, lineAbove, toPng } from '../e2e/lib/pdf.mjs';
 
 const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
@@ -86,6 +87,29 @@ test('a download from an object URL is saved where the save dialog points, under
   await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, 'the saved file');
   assert.equal(await until(() => session.run(`const t = document.getElementById('toast');
     return t && t.classList.contains('show') && t.textContent`), 'the notice'), '已儲存檔案：' + saved);
+});
+
+test('Ctrl+P prints to a PDF in the downloads folder: A4, the title and the whole rota on page 1; the page says where', async () => {
+  const main = windows().find((w) => w.title === PAGE_TITLE);
+  press(main.id, 'ctrl+p');
+  const dialog = await dialogTitled('列印');
+  await new Promise((ok) => setTimeout(ok, 1000));  // its printers listed
+  press(dialog.id, 'Down');  // GTK's file printer, the only one here
+  press(dialog.id, 'Return');
+  const pdf = join(downloads, PAGE_TITLE + '.pdf');
+  await until(() => session.run(`const t = document.getElementById('toast');
+    return t && t.classList.contains('show') && t.textContent === arguments[0]`, ['已儲存檔案：' + pdf]), 'the notice', 90000);
+  toPng(pdf, join(outDir, 'desktop-print'));
+  const [first, ...rest] = pdfPages(pdf);
+  assert.ok(Math.abs(first.width - 595) < 1 && Math.abs(first.height - 842) < 1, `${first.width} × ${first.height} is A4`);
+  const seed = JSON.parse(readFileSync(join(root, 'core', 'month', 'seed-month.json'), 'utf8'));
+  // (WebKit's PDF keeps some ideographs without their text, so only the title's letters and figures are read.)
+  assert.match(lineAbove(first, '日期'), /^Quorrin116.*\(1\/1–1\/31\)$/);
+  const words = new Set(first.list.map((w) => w.text));
+  for (const name of [...seed.dates, ...seed.persons]) assert.ok(words.has(name), name);
+  assert.deepEqual(offPage(first), []);
+  // The hours table follows on a page of its own.
+  assert.ok(rest.some((p) => seed.persons.every((name) => p.text.includes(name))));
 });
 
 test('the print button opens the print dialog, in Chinese under the C locale', async () => {

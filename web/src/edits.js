@@ -42,11 +42,11 @@ function remember() {
 
 // One change of a cell: choice is {shift: code or null}, {pin: bool} or {clear: true}.
 export function changeCell(person, d, choice) {
-  const next = engine.editCell(state.DATA, state.rules, state.generated, person, d, choice);
+  const r = engine.editCell(state.DATA, state.rules, state.generated, person, d, choice);
   remember();
-  setEdits(next);
+  setEdits(r.edits);
   saveDataLocal();
-  showRota();
+  state.last = r.shown;
 }
 
 // What the cell editor offers for a person and day.

@@ -88,3 +88,18 @@ export function useBrowser() {
   });
   return env;
 }
+
+// Lets a test stand between the page and its core: `wrap(factory)` runs in the page before its
+// scripts and returns what the page gets in place of the core's factory (an async function
+// giving the core). `wrap` travels as source text, so it uses nothing from the test's scope.
+export async function wrapCore(context, wrap) {
+  await context.addInitScript((source) => {
+    const wrapFactory = (0, eval)('(' + source + ')');
+    let factory;
+    Object.defineProperty(window, 'createTolvenryCore', {
+      configurable: true,
+      set(f) { factory = f; },
+      get() { return factory && wrapFactory(factory); },
+    });
+  }, wrap.toString());
+}
