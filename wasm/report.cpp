@@ -8,4 +8,5 @@ EMSCRIPTEN_BINDINGS(tolvenry_report) {
   emscripten::function("dayDetail", &tolvenry::api::dayDetail);
   emscripten::function("warnBanner", &tolvenry::api::warnBanner);
   emscripten::function("csvExport", &tolvenry::api::csvExport);
+  emscripten::function("monthTexts", &tolvenry::api::monthTexts);
 }

@@ -46,3 +46,4 @@ std::string newCustom(const std::string& type, const std::string& data, const st
 #include "api/import.h"
 #include "api/law.h"
 #include "api/publish.h"
+#include "api/shop.h"

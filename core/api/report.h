@@ -18,5 +18,7 @@ std::string dayDetail(const std::string& data, const std::string& rules, const s
 std::string warnBanner(const std::string& data);
 // {"name", "text"} of the CSV file (without the byte-order mark), or null before a generation.
 std::string csvExport(const std::string& data, const std::string& last);
+// The texts that describe the month in view (core/report/texts.h).
+std::string monthTexts(const std::string& data, const std::string& rules);
 
 }  // namespace tolvenry::api

@@ -3,6 +3,7 @@
 #include "api/guard.h"
 #include "report/csv.h"
 #include "report/detail.h"
+#include "report/texts.h"
 #include "report/view.h"
 #include "solver/warnings.h"
 
@@ -36,6 +37,10 @@ std::string dayDetail(const std::string& data, const std::string& rulesText, con
 
 std::string warnBanner(const std::string& data) {
   return guarded([&] { return report::warnBannerView(parseArg(data)); });
+}
+
+std::string monthTexts(const std::string& data, const std::string& rules) {
+  return guarded([&] { return report::monthTexts(monthArg(data), parseArg(rules)); });
 }
 
 std::string csvExport(const std::string& data, const std::string& last) {

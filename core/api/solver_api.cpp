@@ -6,6 +6,7 @@
 
 #include "api/guard.h"
 #include "month/month.h"
+#include "month/shop.h"
 #include "solver/edits.h"
 #include "solver/evaluate.h"
 #include "solver/explain.h"
@@ -55,6 +56,9 @@ std::string generate(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
     Json D = schedulableMonthArg(data);
     Json rules = parseArg(rulesText);
+    // A month with nobody or nothing to schedule gets the reason instead of a search.
+    if (auto why = month::generationProblem(D); !why.empty())
+      return Json{{"warnDates", Json::object()}, {"last", nullptr}, {"problem", why}};
     return solver::generate(D, rules, solver::searchEffort(rules), steadyMs);
   });
 }

@@ -1,8 +1,10 @@
 #include "calendar/calendar.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "month/month.h"
+#include "month/shop.h"
 #include "staff/staff.h"
 
 namespace tolvenry::calendar {
@@ -144,6 +146,19 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
   // Weekly habits are read from the old month before anything of it is replaced.
   const auto persons = month::personNames(D);
   for (const auto& p : persons) staff::getStaffRule(D, p, nowMs);
+  // So is the shop's demand by weekday (holidays take Sunday's), in the order of the shift table.
+  std::map<std::string, Json> weekDemand;
+  {
+    const Json table = month::demandTable(D);
+    for (const auto& row : table["rows"]) {
+      Json list = Json::array();
+      for (const auto& c : table["codes"]) {
+        const std::string code = c["code"];
+        for (int k = 0; k < row["counts"][code].get<int>(); ++k) list.push_back(code);
+      }
+      weekDemand[row["row"].get<std::string>()] = list;
+    }
+  }
 
   D["month"] = monthText(roc, mon);
   Json dates = Json::array(), wd = Json::array();
@@ -159,9 +174,8 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
 
   Json demand = Json::object();
   for (int i = 0; i < days; ++i) {
-    const int w = weekdayOf(west, m, i + 1);
-    const bool weekendOrHoliday = w == 0 || w == 6 || month::isHolidayDay(i, D);
-    demand[std::to_string(i)] = weekendOrHoliday ? Json::array({"E", "L", "S"}) : Json::array({"E", "L", "M", "S"});
+    const std::string row = month::isHolidayDay(i, D) ? "日" : std::string(weekdayChar(weekdayOf(west, m, i + 1)));
+    demand[std::to_string(i)] = weekDemand[row];
   }
   D["demand"] = demand;
   D["e16"] = Json::array();

@@ -44,9 +44,10 @@ std::string_view weekdayChar(int weekday);
 std::string monthText(long long roc, long long month);
 
 // Replaces the month of D by the given ROC year and month (1..12): dates, weekdays, holidays,
-// demand, e16 and notes, the split date, and every person's availability re-derived from
+// demand (each weekday asks for what most such days of the old month asked for, holidays
+// for what its Sundays asked for: see month::demandTable), e16 and notes, the split date, and every person's availability re-derived from
 // their weekly staff rules (inferred from the old month for persons without one). `rules` is
-// the current Rules record (read for the Vessa black-rest setting); `nowMs` stamps the ids of
+// the current Rules record (read for the black-rest settings); `nowMs` stamps the ids of
 // inferred special dates. Throws std::invalid_argument for a month outside 1..12 or a year
 // the calendar cannot hold.
 void switchYearMonth(Json& D, long long roc, long long month, const Json& rules, std::int64_t nowMs);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "chat/calendar.h"
+#include "month/month.h"
 #include "chat/dates.h"
 #include "chat/parse.h"
 #include "chat/records.h"
@@ -453,6 +454,12 @@ Json impDefaultCutoff(const Json& data, const Json& year) {
       DateRef r = dayBefore(digitsValue(s, 0, a), digitsValue(s, a + 1, b), yr);
       return toJson(r);
     }
+  }
+  // Without a split date the whole month lies before the cutoff: its last date.
+  const Json& dates = js::arrayAt(data, "dates");
+  if (!dates.empty()) {
+    const int n = month::dayNumOf(js::textOf(dates.back()));
+    if (n > 0) return Json{{"m", n / 100}, {"d", n % 100}};
   }
   return Json{{"m", 1}, {"d", 10}};
 }

@@ -1,6 +1,7 @@
 #include "import/view.h"
 
 #include "month/month.h"
+#include "rules/persons.h"
 
 namespace tolvenry::import {
 
@@ -73,11 +74,6 @@ Json editorOf(const Json& D, const Json& imp, const std::vector<Column>& cols) {
 }
 
 }  // namespace
-
-bool vessaBlackRestOn(const Json& rules) {
-  const Json& v = js::at(rules, "vessaBlackRest");
-  return !(v.is_boolean() && !v.get<bool>());
-}
 
 Json warningsList(const Json& warnMap) {
   Json out = Json::array();
@@ -163,7 +159,6 @@ Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::v
   Json data = D;
   const auto codes = month::shiftCodes(D);
   const int n = static_cast<int>(js::arrayAt(D, "dates").size());
-  const bool vessaRule = vessaBlackRestOn(rules);
   for (const char* key : {"avail", "xpost", "blackRest", "elig", "staffRules"})
     if (!data[key].is_object()) data[key] = Json::object();
   Json persons = Json::array();
@@ -182,8 +177,8 @@ Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::v
         avail.push_back(d);
         const bool isBlack = (*cell)["black"].get<bool>();
         if (isBlack) black.push_back(d);
-        // Vessa's black-rest days stay without eligibility; the solver decides them from the list.
-        if (isBlack && p == "Vessa" && vessaRule) continue;
+        // Black-rest days kept free stay without eligibility; the solver decides them from the list.
+        if (isBlack && rules::keepsBlackRestFree(rules, D, p)) continue;
         for (std::size_t i = 0; i < codes.size(); ++i)
           if (holds((*cell)["shifts"], codes[i])) elig[i].push_back(d);
       }

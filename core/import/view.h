@@ -33,7 +33,5 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
 Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::vector<Column>& cols,
                  const Json& warnMap);
 
-// True when the rule keeping Vessa's black-rest days free is in force.
-bool vessaBlackRestOn(const Json& rules);
 
 }  // namespace tolvenry::import

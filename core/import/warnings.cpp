@@ -1,20 +1,20 @@
 #include "import/warnings.h"
 
 #include "import/view.h"
+#include "rules/persons.h"
 #include "solver/warnings.h"
 
 namespace tolvenry::import {
 
 Json impWarnMap(const Json& D, const Json& rules, const std::vector<Column>& cols, const Json& imp) {
   if (cols.empty()) return solver::computeWarnMap(D, rules);
-  const bool vessaRule = vessaBlackRestOn(rules);
   return solver::warnMapCore(D, rules, [&](const std::string& name, int d) -> std::optional<solver::DayCell> {
     if (!columnOf(cols, name)) return solver::dataCell(D, rules, name, d);
     const auto cell = cellOf(cols, D, imp, name, d);
     if (!cell) return std::nullopt;
-    // While her black-rest days are kept free, Vessa cannot be counted on for them.
+    // While their black-rest days are kept free, the black-rest person cannot be counted on for them.
     const bool black = (*cell)["black"].get<bool>();
-    const bool keptFree = black && name == "Vessa" && vessaRule;
+    const bool keptFree = black && rules::keepsBlackRestFree(rules, D, name);
     solver::DayCell out;
     out.type = keptFree ? Json("x").get<std::string>() : (*cell)["type"].get<std::string>();
     if (!keptFree)

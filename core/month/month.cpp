@@ -120,6 +120,13 @@ std::vector<std::string> personNames(const Json& D) {
   return out;
 }
 
+std::string specialShiftPerson(const Json& D) {
+  const Json& v = js::at(D, "e16Person");
+  const std::string name = v.is_null() ? std::string("Oskel") : js::textOf(v);
+  const auto roster = personNames(D);
+  return std::find(roster.begin(), roster.end(), name) != roster.end() ? name : std::string();
+}
+
 std::vector<std::string> shiftCodes(const Json& D) {
   std::vector<std::string> out;
   for (auto it = js::objectAt(D, "shifts").begin(); it != js::objectAt(D, "shifts").end(); ++it) out.push_back(it.key());

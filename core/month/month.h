@@ -55,6 +55,10 @@ std::string weekdayAt(const Json& D, int d);      // wd[d] as text, "" when out 
 std::vector<std::string> personNames(const Json& D);
 std::vector<std::string> shiftCodes(const Json& D);  // keys of `shifts`, in order
 int dateIndex(const Json& D, std::string_view key);  // index in dates, -1 when not there
+// The person whose early shift on the `e16` days is the special shift "10-16": the month's
+// `e16Person` ("" for nobody); a record without the key, from before it existed, meant "Oskel"
+// when he is on the roster. A name that is not on the roster names nobody.
+std::string specialShiftPerson(const Json& D);
 // The day indexes of a list value (non-integral entries are skipped).
 std::vector<int> indexList(const Json& v);
 

@@ -6,6 +6,7 @@
 #include "month/month.h"
 #include "report/days.h"
 #include "solver/model.h"
+#include "rules/persons.h"
 #include "rules/rules.h"
 
 namespace tolvenry::report {
@@ -52,12 +53,12 @@ Check supportAfterCutoff(const Json& D, const Json& rules, const Outcome& o) {
   const std::string cut = cutoffDateOf(rules);
   const std::string title = cut + " 起不排支援班";
   if (!js::truthyAt(rules, "noSupportFrom25")) return {true, title, "已取消此限制"};
-  int count = 0;
   const int from = month::dateIndex(D, cut);
-  if (from >= 0)
-    for (const auto& row : o.codes)
-      for (std::size_t d = from; d < row.size(); ++d)
-        if (row[d] == M || row[d] == S) ++count;
+  if (from < 0) return {true, title, "本月沒有 " + cut + "，此規則不適用"};
+  int count = 0;
+  for (const auto& row : o.codes)
+    for (std::size_t d = from; d < row.size(); ++d)
+      if (row[d] == M || row[d] == S) ++count;
   if (count == 0) return {true, title, cut + " 起只有早班與晚班"};
   return {false, title, "仍有 " + std::to_string(count) + " 個支援班"};
 }
@@ -73,12 +74,12 @@ Check vessaWeeklyEarly(const Json& rules, const Outcome& o, std::size_t v) {
     if (count > cap) ok = false;
     parts.push_back("第" + std::to_string(w + 1) + "週 " + std::to_string(count) + " 天");
   }
-  return {ok, "Vessa每週早班 ≤ " + setting(rules, "vessaEarlyCap") + " 天", join(parts, "、")};
+  return {ok, o.P[v] + "每週早班 ≤ " + setting(rules, "vessaEarlyCap") + " 天", join(parts, "、")};
 }
 
 Check vessaBlackRest(const Json& D, const Json& rules, const Outcome& o, std::size_t v) {
-  const std::string title = "Vessa黑休維持";
-  if (!solver::vessaBlackRestOn(rules)) return {true, title, "已取消此限制"};
+  const std::string title = o.P[v] + "黑休維持";
+  if (!rules::blackRestOn(rules)) return {true, title, "已取消此限制"};
   std::vector<std::string> keys;
   bool worked = false;
   for (int d : month::indexList(js::at(js::objectAt(D, "blackRest"), o.P[v]))) {
@@ -116,12 +117,14 @@ Check customRules(const Json& rules, const Outcome& o) {
 
 std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o) {
   std::vector<Check> out = {longestRun(rules, o), lateThenEarly(rules, o), supportAfterCutoff(D, rules, o)};
-  auto v = std::find(o.P.begin(), o.P.end(), "Vessa");
-  if (v != o.P.end()) {
-    const auto idx = static_cast<std::size_t>(v - o.P.begin());
-    out.push_back(vessaWeeklyEarly(rules, o, idx));
-    out.push_back(vessaBlackRest(D, rules, o, idx));
-  }
+  // The two person checks stand for the people the settings name, when they are on the roster.
+  auto indexOf = [&](std::string_view key) {
+    const std::string who = rules::settingPerson(rules, key, o.P);
+    if (who.empty()) return o.P.size();
+    return static_cast<std::size_t>(std::find(o.P.begin(), o.P.end(), who) - o.P.begin());
+  };
+  if (const auto v = indexOf(rules::EARLY_PERSON); v < o.P.size()) out.push_back(vessaWeeklyEarly(rules, o, v));
+  if (const auto v = indexOf(rules::BLACK_REST_PERSON); v < o.P.size()) out.push_back(vessaBlackRest(D, rules, o, v));
   out.push_back(dailyDemand(o));
   out.push_back(hoursBalance(o));
   out.push_back(customRules(rules, o));

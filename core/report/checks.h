@@ -18,7 +18,8 @@ struct Check {
   bool info = false;
 };
 
-// Eight checks, or six when "Vessa" is not on the outcome's roster.
+// Eight checks; the early-cap and black-rest checks only for the people those settings name
+// (rules/persons.h), so six when neither names anyone on the outcome's roster.
 std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o);
 
 }  // namespace tolvenry::report

@@ -5,6 +5,7 @@
 
 #include "month/month.h"
 #include "report/days.h"
+#include "rules/persons.h"
 #include "solver/edits.h"
 #include "solver/explain.h"
 #include "solver/model.h"
@@ -26,7 +27,7 @@ bool has(const std::vector<std::string>& v, const std::string& x) { return std::
 Json badgeOf(const Json& D, const Json& rules, const std::string& name, int d, bool canWork) {
   const Mark mark = restMark(D, name, d);
   const bool black = mark == Mark::BlackRest;
-  if (black && name == "Vessa" && solver::vessaBlackRestOn(rules)) return {{"text", "黑休（維持不排）"}, {"ok", false}};
+  if (black && rules::keepsBlackRestFree(rules, D, name)) return {{"text", "黑休（維持不排）"}, {"ok", false}};
   if (canWork && black) return {{"text", "黑休（可排）"}, {"ok", true}};
   if (canWork) return {{"text", "可排"}, {"ok", true}};
   if (black) return {{"text", "黑休"}, {"ok", false}};

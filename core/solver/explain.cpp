@@ -57,7 +57,7 @@ void eligibilityReasons(const SolverModel& M, const Json& D, const Json& rules, 
   const bool black = contains(month::indexList(js::at(js::objectAt(D, "blackRest"), name)), d);
   const std::string code = c >= 0 ? std::string(month::SH_NAME[c]) : "";
   const bool dataAllows = std::find(cell.shifts.begin(), cell.shifts.end(), code) != cell.shifts.end();
-  if (black && (!dataAllows || p == M.vessaIdx)) return addOnce(out, "黑休");
+  if (black && (!dataAllows || p == M.blackRestIdx)) return addOnce(out, "黑休");
   if (cell.type != "ok") return addOnce(out, "當天不可排");
   if (!dataAllows) return addOnce(out, "不能上這個班別");
   // The month allows it, so an eligibility rule took it away.
@@ -87,7 +87,7 @@ void ruleReasons(const SolverModel& M, const CodeGrid& g, int p, int d, int c, s
     if ((c == kE && lateBefore) || ((c == kL || c == kS) && earlyAfter)) addOnce(out, "晚班隔天接早班");
   }
   if (p == M.vessaIdx && c == kE && weekCount(M, g, p, d, kE) > M.rules.vessaEarlyCap)
-    addOnce(out, "Vessa每週早班超過 " + num(M.rules.vessaEarlyCap) + " 天");
+    addOnce(out, M.P[p] + "每週早班超過 " + num(M.rules.vessaEarlyCap) + " 天");
   for (const auto& r : M.compiledCustom) {
     bool broken = false;
     if (r.type == "weekShiftCap")

@@ -4,7 +4,7 @@
 //
 // The reasons come in a fixed order and each at most once: not available that day, black
 // rest, shift not allowed for them, a custom eligibility rule (its name), already working that
-// day, the working-day streak over the cap, late then early, Vessa's weekly early cap, the
+// day, the working-day streak over the cap, late then early, the early-cap person's weekly early cap, the
 // custom caps (each by its rule's name), and, for a placement beyond the demand, that too.
 #pragma once
 

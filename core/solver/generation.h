@@ -19,8 +19,8 @@ namespace tolvenry::solver {
 // else 5 seeds of 25000.
 SolveOptions searchEffort(const Json& rules);
 
-// Labels per person (roster order) per day; "" for no shift, "10-16" for Oskel's early shift on
-// a 10-16 day.
+// Labels per person (roster order) per day; "" for no shift, "10-16" for the special-shift
+// person's early shift on a 10-16 day (month::specialShiftPerson).
 Json gridToLabels(const SolverModel& M, const std::vector<int>& assign);
 
 // The best assignment with its evaluation, flat: {"assign", "cost", "hard", ...}.

@@ -6,6 +6,7 @@
 
 #include "law/carry.h"
 #include "month/month.h"
+#include "rules/persons.h"
 #include "rules/rules.h"
 
 namespace tolvenry::solver {
@@ -41,11 +42,6 @@ struct EligFlags {
 };
 
 }  // namespace
-
-bool vessaBlackRestOn(const Json& rules) {
-  const Json& v = js::at(rules, "vessaBlackRest");
-  return !(v.is_boolean() && !v.get<bool>());
-}
 
 std::string SolverModel::labelOf(const std::string& sh, int d) const {
   int c = month::SH(sh);
@@ -108,13 +104,13 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
       for (int d = M.weeks[w].first; d <= M.weeks[w].second; ++d) M.weekOfDay[d] = static_cast<int>(w);
   }
 
-  M.oskelIdx = indexOf(M.P, "Oskel");
-  M.vessaIdx = indexOf(M.P, "Vessa");
+  M.oskelIdx = indexOf(M.P, month::specialShiftPerson(D));
+  M.vessaIdx = indexOf(M.P, rules::settingPerson(rules, rules::EARLY_PERSON, M.P));
 
-  // 3. Black rest of Vessa.
-  if (M.vessaIdx >= 0) {
-    const int v = M.vessaIdx;
-    std::vector<int> black = month::indexList(js::at(js::objectAt(D, "blackRest"), "Vessa"));
+  // 3. Black rest of the black-rest person (with the January fallback days of earlier records).
+  M.blackRestIdx = indexOf(M.P, rules::settingPerson(rules, rules::BLACK_REST_PERSON, M.P));
+  if (const int v = M.blackRestIdx; v >= 0) {
+    std::vector<int> black = month::indexList(js::at(js::objectAt(D, "blackRest"), M.P[v]));
     if (black.empty())
       for (const char* key : {"1/26", "1/27", "1/28", "1/29"}) {
         int d = indexOf(dateKeys, key);
@@ -123,7 +119,7 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
     const int e = keyIndex("E");
     for (int d : black) {
       if (d < 0 || d >= DAYS) continue;
-      if (!vessaBlackRestOn(rules)) {
+      if (!rules::blackRestOn(rules)) {
         if (e >= 0) E.at(v, e, d) = 1;
       } else {
         for (int k = 0; k < K; ++k) E.at(v, k, d) = 0;

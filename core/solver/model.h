@@ -80,8 +80,13 @@ struct SolverModel {
   std::vector<int> e16;
   std::vector<std::uint8_t> e16Mask;
   std::vector<float> hoursTable;  // [d * 4 + c]
+  // The person whose early shift is the special shift on the `e16` days (month::specialShiftPerson).
   int oskelIdx = -1;
+  // The person the early-shift settings name (rules::EARLY_PERSON): weekly early cap, the cost of
+  // each early shift, no closing-week penalty.
   int vessaIdx = -1;
+  // The person whose black-rest days the settings keep free or open (rules::BLACK_REST_PERSON).
+  int blackRestIdx = -1;
   int lastStart = 0;
   std::vector<std::uint8_t> availLastWeek;
   // Carry-over from before day 0: the streak and the late shift of the previous month's last
@@ -107,8 +112,6 @@ SolverModel buildModel(const Json& D, const Json& rules);
 // the violation texts use.
 std::string regularLabel(const SolverModel& M, const std::string& sh);
 
-// vessaBlackRest is on unless the setting is exactly false (missing counts as on).
-bool vessaBlackRestOn(const Json& rules);
 
 // The model's facts the page and the tools read: roster, days, slots, weeks and the rest.
 Json modelSummary(const SolverModel& M, int minPossibleUnfilled);

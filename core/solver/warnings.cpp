@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "month/month.h"
+#include "rules/persons.h"
 
 namespace tolvenry::solver {
 
@@ -30,15 +31,15 @@ Json dayCellJson(const DayCell& c) {
 
 DayCell dataCell(const Json& D, const Json& rules, const std::string& name, int d) {
   const bool black = holds(month::indexList(js::at(js::objectAt(D, "blackRest"), name)), d);
-  const bool vessa = name == "Vessa";
-  if (black && vessa && vessaBlackRestOn(rules)) return DayCell{std::string(1, 'x'), {}, true, {}};
+  const bool blackRestPerson = !name.empty() && rules::settingPerson(rules, rules::BLACK_REST_PERSON, D) == name;
+  if (black && blackRestPerson && rules::blackRestOn(rules)) return DayCell{std::string(1, 'x'), {}, true, {}};
   DayCell cell;
   cell.black = black;
   const Json& elig = js::objectAt(D, "elig");
   const auto codes = month::shiftCodes(D);
   for (const auto& code : codes)
     if (holds(month::indexList(js::at(js::objectAt(elig, code), name)), d)) cell.shifts.push_back(code);
-  if (cell.black && vessa && !vessaBlackRestOn(rules) && std::find(codes.begin(), codes.end(), "E") != codes.end() &&
+  if (cell.black && blackRestPerson && !rules::blackRestOn(rules) && std::find(codes.begin(), codes.end(), "E") != codes.end() &&
       std::find(cell.shifts.begin(), cell.shifts.end(), "E") == cell.shifts.end()) {
     std::vector<std::string> withEarly{std::string("E")};
     withEarly.insert(withEarly.end(), cell.shifts.begin(), cell.shifts.end());

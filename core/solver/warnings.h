@@ -29,7 +29,7 @@ struct DayCell {
 Json dayCellJson(const DayCell& c);
 
 // The cell of person `name` on day d from the month's stored lists (eligibility, avail, black
-// rest; Vessa's black rest under the vessaBlackRest setting). Custom rules do not change it.
+// rest; the black-rest person's days under the vessaBlackRest setting, rules/persons.h). Custom rules do not change it.
 DayCell dataCell(const Json& D, const Json& rules, const std::string& name, int d);
 
 using CellFn = std::function<std::optional<DayCell>(const std::string& name, int d)>;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "month/month.h"
+#include "rules/persons.h"
 
 namespace tolvenry::staff {
 
@@ -186,8 +187,7 @@ void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, s
   }
   const auto rest = indexSet(js::at(rule, "rest"));
   const auto black = indexSet(js::at(rule, "black"));
-  const Json& vbr = js::at(settings, "vessaBlackRest");
-  const bool keepBlackFree = p == "Vessa" && !(vbr.is_boolean() && !vbr.get<bool>());
+  const bool keepBlackFree = rules::keepsBlackRestFree(settings, D, p);
 
   std::vector<int> avail, xpost, blackRest;
   std::map<std::string, std::vector<int>> elig;

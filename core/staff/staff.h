@@ -35,7 +35,7 @@ Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs)
 Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs);
 
 // Rewrites p's `elig` lists and `avail`/`xpost`/`blackRest` from p's rule. `rules` is the Rules
-// record: Vessa's black-rest days stay without shifts unless `vessaBlackRest` is false.
+// record: the black-rest days it keeps free stay without shifts (rules::keepsBlackRestFree).
 void applyStaffRuleToData(Json& D, const std::string& p, const Json& rules, std::int64_t nowMs);
 
 }  // namespace tolvenry::staff

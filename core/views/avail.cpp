@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "month/month.h"
+#include "rules/persons.h"
 #include "solver/model.h"
 
 namespace tolvenry::views {
@@ -41,7 +42,7 @@ std::vector<std::string> warningsOf(const Json& D, const std::string& date) {
 Json availCell(const Json& D, const Json& rules, const std::string& person, int d) {
   const auto black = daysOf(D, "blackRest", person);
   const bool isBlack = holds(black, d);
-  const bool blocked = isBlack && person == "Vessa" && solver::vessaBlackRestOn(rules);
+  const bool blocked = isBlack && rules::keepsBlackRestFree(rules, D, person);
 
   std::vector<std::string> labels;
   const auto codes = month::shiftCodes(D);

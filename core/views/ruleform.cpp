@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "month/month.h"
+#include "rules/persons.h"
 #include "rules/rules.h"
 
 namespace tolvenry::views {
@@ -38,6 +40,12 @@ Json fieldView(const Json& defs, const std::string& field, const Json& params) {
       std::string text = js::absent(fmt, v) ? v : js::textAt(fmt, v);
       options.push_back({{"value", v}, {"text", text}, {"selected", v == current}});
     }
+    // A value the month lacks (a person who left, a date of another month) is shown as such,
+    // never under the first choice.
+    if (!current.empty() && std::none_of(options.begin(), options.end(), [](const Json& o) { return o["selected"] == true; })) {
+      const bool person = param == "person";
+      options.push_back({{"value", current}, {"text", current + (person ? "（不在名單上）" : "（本月沒有）")}, {"selected", true}});
+    }
     out["options"] = options;
   }
   return out;
@@ -49,9 +57,29 @@ Json ruleForm(const Json& D, const Json& rulesRec) {
   Json settings = Json::array();
   for (const auto& row : rules::RULE_DEFS()) {
     Json s = row;
-    const Json& v = js::at(rulesRec, row["key"].get_ref<const std::string&>());
+    const std::string& key = row["key"].get_ref<const std::string&>();
+    const Json& v = js::at(rulesRec, key);
     s["checked"] = js::truthy(v);
     s["value"] = js::textOf(v);
+    if (row["type"] == "person") s["value"] = rules::settingPerson(rulesRec, key, D);
+    // An empty cutoff date stands for 1/25.
+    const std::string current = row["type"] == "date" && s["value"] == "" ? "1/25" : s["value"].get<std::string>();
+    // A person or date that the month lacks is shown as such, never as another choice.
+    Json options = Json::array();
+    bool found = false;
+    auto add = [&](const std::string& value, std::string text) {
+      found = found || value == current;
+      options.push_back({{"value", value}, {"text", std::move(text)}, {"selected", value == current}});
+    };
+    if (row["type"] == "person") {
+      add("", "（無）");
+      for (const auto& p : month::personNames(D)) add(p, p);
+      s["options"] = options;
+    } else if (row["type"] == "date") {
+      for (const auto& d : js::arrayAt(D, "dates")) add(js::textOf(d), js::textOf(d));
+      if (!found) add(current, current + "（本月沒有這一天）");
+      s["options"] = options;
+    }
     settings.push_back(s);
   }
 
@@ -83,7 +111,7 @@ Json setRuleField(const Json& rulesRec, std::string_view key, const Json& raw) {
     out[k] = js::truthy(raw);
     return {{"rules", out}, {"value", out[k]}};
   }
-  if (type == "date") {
+  if (type == "date" || type == "person") {
     out[k] = js::trim(js::textOf(raw));
     return {{"rules", out}, {"value", out[k]}};
   }

@@ -156,8 +156,9 @@ TEST(ChatImport, PanelFieldReadings) {
   EXPECT_EQ(call(api::impDefaultCutoff(j(d), j(2028))), (Json{{"m", 2}, {"d", 29}}));
   d["splitDate"] = "1/1";
   EXPECT_EQ(call(api::impDefaultCutoff(j(d), j(2027))), (Json{{"m", 12}, {"d", 31}}));
+  // Without a split date, the month's last date.
   d["splitDate"] = "";
-  EXPECT_EQ(call(api::impDefaultCutoff(j(d), j(2027))), (Json{{"m", 1}, {"d", 10}}));
+  EXPECT_EQ(call(api::impDefaultCutoff(j(d), j(2027))), (Json{{"m", 1}, {"d", 31}}));
 }
 
 TEST(ChatImport, ShiftTextsAndOptions) {

@@ -28,8 +28,11 @@ TEST(Rules, DefaultRecord) {
   EXPECT_EQ(r["custom"], rules::DEFAULT_CUSTOM());
   r["custom"][0]["params"]["weight"] = 1;  // a deep copy
   EXPECT_EQ(rules::DEFAULT_CUSTOM()[0]["params"]["weight"], 30);
-  EXPECT_EQ(rules::RULE_DEFS().size(), 7u);
-  EXPECT_EQ(rules::RULE_DEFS()[4]["name"], "Vessa每週早班上限（天）");
+  EXPECT_EQ(rules::RULE_DEFS().size(), 9u);
+  // The early-cap and black-rest settings each follow the person setting they apply to.
+  EXPECT_EQ(rules::RULE_DEFS()[4]["key"], "earlyPerson");
+  EXPECT_EQ(rules::RULE_DEFS()[5]["name"], "每週早班上限（天）");
+  EXPECT_EQ(rules::RULE_DEFS()[6]["type"], "person");
   EXPECT_EQ(rules::CUSTOM_TYPES().size(), 11u);
 }
 

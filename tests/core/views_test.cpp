@@ -137,7 +137,7 @@ TEST(RuleForm, SettingsAndCustomCards) {
   rules["custom"].push_back(Json::parse(R"({"id": "x", "type": "mystery", "enabled": false})"));
   rules["custom"].push_back(Json::parse(R"({"id": "y", "type": "weekShiftCap", "params": {"person": "Gone", "shift": "L", "cap": 3}})"));
   Json f = call(api::ruleForm(text(D), text(rules)));
-  ASSERT_EQ(f["settings"].size(), 7u);
+  ASSERT_EQ(f["settings"].size(), 9u);
   EXPECT_EQ(f["settings"][0]["key"], "maxConsec");
   EXPECT_EQ(f["settings"][0]["value"], "4");
   EXPECT_EQ(f["settings"][0]["min"], 1);
@@ -156,10 +156,20 @@ TEST(RuleForm, SettingsAndCustomCards) {
   EXPECT_EQ(mystery["enabled"], false);
   EXPECT_EQ(mystery["fields"].size(), 0u);
 
-  // A person no longer on the roster: no option is selected, the rule keeps its person.
+  // The person settings: nobody or a roster name, the legacy record naming Vessa.
+  EXPECT_EQ(f["settings"][4]["key"], "earlyPerson");
+  EXPECT_EQ(f["settings"][4]["value"], "Vessa");
+  EXPECT_EQ(f["settings"][4]["options"][0], Json::parse(R"({"value": "", "text": "（無）", "selected": false})"));
+  EXPECT_EQ(f["settings"][4]["options"][4], Json::parse(R"({"value": "Vessa", "text": "Vessa", "selected": true})"));
+  // The cutoff date is chosen among the month's dates; empty stands for 1/25.
+  EXPECT_EQ(f["settings"][3]["options"][24]["selected"], true);
+
+  // A person no longer on the roster is shown by name, not under the first person; the rule keeps them.
   const Json& gone = f["custom"][3];
   EXPECT_EQ(gone["enabled"], true);
-  for (const auto& o : gone["fields"][0]["options"]) EXPECT_EQ(o["selected"], false);
+  EXPECT_EQ(gone["fields"][0]["options"].back(), Json::parse(R"({"value": "Gone", "text": "Gone（不在名單上）", "selected": true})"));
+  for (std::size_t i = 0; i + 1 < gone["fields"][0]["options"].size(); ++i)
+    EXPECT_EQ(gone["fields"][0]["options"][i]["selected"], false);
   EXPECT_EQ(gone["fields"][1]["options"][1]["selected"], true);
 
   // A legacy parameter name is shown when the current one is absent.

@@ -236,7 +236,7 @@ test('absurd value types load and every tab draws', async () => {
     assert.equal(await page.locator('#startError').isVisible(), false);
     assert.equal(await page.locator('#availTable tbody tr').count(), content.dates.length);
     await openTab(page, 'rules');
-    assert.equal(await page.locator('#ruleForm .field').count(), 7);
+    assert.equal(await page.locator('#ruleForm .field').count(), 9);
   }
   assert.deepEqual(errors, []);
   await context.close();

@@ -3,7 +3,9 @@
 // hand edits, the warnings and the apply.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, serve } from './lib/browser.mjs';
+import { join } from 'node:path';
+import { mkdir } from 'node:fs/promises';
+import { launch, serve, root } from './lib/browser.mjs';
 import { openOffline } from './lib/offline.mjs';
 import { coreFactory } from '../web/core.mjs';
 import {
@@ -195,10 +197,12 @@ test('hand edits of cells, the apply note and the confirmation', async () => {
     const rect = (el) => { const r = el.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
     return { box: rect(document.getElementById('cellEditor')), cell: rect(document.querySelector('#impGrid .ig-sel')), w: innerWidth, h: innerHeight };
   });
+  await mkdir(join(root, 'build', 'screenshots'), { recursive: true });
   for (const [width, date] of [[1280, '1/31'], [1280, '1/2'], [390, '1/30']]) {
     await page.setViewportSize({ width, height: 720 });
     await click(date);
     const { box, cell: at, w, h } = await placement();
+    await page.screenshot({ path: join(root, 'build', 'screenshots', `import-editor-${width}-${date.replace('/', '-')}.png`) });
     const where = `${width} px, ${date}: ${JSON.stringify({ box, at })}`;
     assert.ok(box.top >= 0 && box.bottom <= h && box.left >= 0 && box.right <= w, where);
     const gap = box.top >= at.bottom ? box.top - at.bottom : at.top - box.bottom;

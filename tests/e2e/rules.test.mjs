@@ -7,7 +7,7 @@ import { typeInto, storedJson, stored, openTab, download, chooseFile } from './l
 
 const env = useBrowser();
 
-const setting = (page, key) => page.locator(`#ruleForm input[data-key="${key}"]`);
+const setting = (page, key) => page.locator(`#ruleForm [data-key="${key}"]`);
 const card = (page, i) => page.locator('#customList .custom-card').nth(i);
 
 test('a fresh start shows the default rules and writes nothing', async () => {
@@ -16,7 +16,9 @@ test('a fresh start shows the default rules and writes nothing', async () => {
   assert.equal(await setting(page, 'maxConsec').inputValue(), '4');
   assert.equal(await setting(page, 'cutoffDate').inputValue(), '1/25');
   assert.equal(await setting(page, 'vessaBlackRest').isChecked(), true);
-  assert.equal(await page.locator('#ruleForm .field').count(), 7);
+  assert.equal(await setting(page, 'earlyPerson').inputValue(), 'Vessa');
+  assert.equal(await setting(page, 'blackRestPerson').inputValue(), 'Vessa');
+  assert.equal(await page.locator('#ruleForm .field').count(), 9);
   assert.deepEqual(await page.locator('#customList .nm').allTextContents(), ['同班別連續上限／錯開', '長班不連排（錯開長班）']);
   assert.equal(await stored(page, 'scheduler_cfg'), null);
   assert.equal(await stored(page, 'scheduler_data_v2'), null);
@@ -39,11 +41,14 @@ test('each kind of setting saves at once, clamps numbers and survives a reload',
   }
   await typeInto(setting(page, 'vessaEarlyCap'), '8');
   assert.equal(await setting(page, 'vessaEarlyCap').inputValue(), '6');
-  await typeInto(setting(page, 'cutoffDate'), ' 1/20 ');
-  assert.equal(await setting(page, 'cutoffDate').inputValue(), '1/20');
+  await setting(page, 'cutoffDate').selectOption('1/20');
+  await setting(page, 'earlyPerson').selectOption('Tunray');
+  await setting(page, 'blackRestPerson').selectOption('');
   await setting(page, 'balance').uncheck();
   const saved = await storedJson(page, 'scheduler_cfg');
   assert.equal(saved.cutoffDate, '1/20');
+  assert.equal(saved.earlyPerson, 'Tunray');
+  assert.equal(saved.blackRestPerson, '');
   assert.equal(saved.balance, false);
   assert.equal(saved.vessaEarlyCap, 6);
   assert.equal(saved.custom.length, 2);
@@ -54,6 +59,8 @@ test('each kind of setting saves at once, clamps numbers and survives a reload',
   assert.equal(await setting(page, 'maxConsec').inputValue(), '3');
   assert.equal(await setting(page, 'vessaEarlyCap').inputValue(), '6');
   assert.equal(await setting(page, 'cutoffDate').inputValue(), '1/20');
+  assert.equal(await setting(page, 'earlyPerson').inputValue(), 'Tunray');
+  assert.equal(await setting(page, 'blackRestPerson').inputValue(), '');
   assert.equal(await setting(page, 'balance').isChecked(), false);
   assert.equal(await setting(page, 'noLateEarly').isChecked(), true);
   assert.deepEqual(errors, []);
@@ -142,9 +149,10 @@ test('stored rules of unknown types, absent persons and broken text', async () =
   assert.equal(await mystery.locator('.nm').textContent(), 'mystery');
   assert.equal(await mystery.locator('.custom-fields').count(), 0);
   await mystery.locator('input.en').uncheck();
-  // The person selector shows its first option while the rule keeps its stored person.
+  // A person who is not on the roster is shown as such, never under another person's name.
   const gone = card(page, 1);
-  assert.equal(await gone.locator('[data-field="person"]').inputValue(), 'Oskel');
+  assert.equal(await gone.locator('[data-field="person"]').inputValue(), 'Gone');
+  assert.equal(await gone.locator('[data-field="person"] option:checked').textContent(), 'Gone（不在名單上）');
   assert.equal(await gone.locator('[data-field="shift"]').inputValue(), 'L');
   await typeInto(gone.locator('[data-field="cap"]'), '1');
   let saved = await storedJson(page, 'scheduler_cfg');

@@ -1,5 +1,6 @@
-// The phone picture of the rota saved from the real window: each page goes through the
-// window's save dialog into the folder it points at, as a PNG 1080 px wide.
+// Sending the rota to the staff from the real window: the LINE text copied by a real click
+// and pasted back with a real key press, and the phone picture saved page by page through the
+// window's save dialog into the folder it points at, as PNGs 1080 px wide.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
@@ -33,6 +34,31 @@ function saveDialogs() {
     return [];  // none
   }
 }
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+test('複製 LINE 文字 puts the text on the desktop clipboard, where a paste finds it', async () => {
+  // A real click (WebKit lets only a person's gesture write the clipboard).
+  const box = await session.run(`const b = document.getElementById('btnLineText');
+    b.scrollIntoView({ block: 'center' });
+    const r = b.getBoundingClientRect();
+    return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)]`);
+  await sleep(300);  // the scroll has settled
+  const [main] = x11(xvfb.display, 'xdotool', ['search', '--onlyvisible', '--name', 'Tolvenry']).trim().split('\n');
+  x11(xvfb.display, 'xdotool', ['mousemove', '--window', main, String(box[0]), String(box[1]), 'click', '1']);
+  await until(() => session.run('return document.querySelector("#toast.show")?.textContent === "已複製 LINE 文字（依日期）"'),
+    'the copy notice');
+  await session.run(`const t = document.createElement('textarea');
+    t.id = 'pasteHere';
+    document.body.prepend(t);
+    t.focus();`);
+  x11(xvfb.display, 'xdotool', ['windowfocus', '--sync', main]);
+  x11(xvfb.display, 'xdotool', ['key', 'ctrl+v']);
+  const pasted = await until(() => session.run('return document.getElementById("pasteHere").value'), 'the pasted text');
+  assert.match(pasted, /^Quorrin 116年1月 班表\n1\/1（五）【國定假日】連早 /);
+  assert.equal(pasted, await session.run('return document.getElementById("pubText").value'));
+  await session.run('document.getElementById("pasteHere").remove()');
+});
 
 test('下載圖片 saves every page of the picture through the save dialog, one dialog after another', async () => {
   await session.run('document.getElementById("btnPicture").click()');

@@ -4,7 +4,7 @@
 import { engine } from './engine.js';
 import { state } from './state.js';
 import { $, esc, toast } from './util.js';
-import { saveDataLocal } from './storage.js';
+import { loadStoredMonth, saveDataLocal } from './storage.js';
 import { generate } from './generate.js';
 import { onChange, changed, MONTH } from './controller.js';
 
@@ -27,7 +27,15 @@ function onPick() {
   const month = $('hdrMonth').value === '' ? cur.month : Number($('hdrMonth').value);
   const prompt = engine.monthSwitchPrompt(state.DATA, roc, month);
   if (prompt.same) return;
-  if (!window.confirm(prompt.text)) {
+  // A month opened before comes back as it was left; only a new one is built (and confirmed).
+  const kept = loadStoredMonth(roc, month);
+  if (kept && kept.data) {
+    showMonth(kept.data);
+    toast('已切換至 ' + kept.data.month + '（上次離開時的資料）');
+    return;
+  }
+  const note = kept && kept.broken ? '\n（這個月份先前存的資料無法讀取，會依日曆重新產生）' : '';
+  if (!window.confirm(prompt.text + note)) {
     showCurrentMonth();
     return;
   }
@@ -56,6 +64,17 @@ export function updateHeaderFromData() {
   document.title = h.title;
 }
 
+// Makes D the current month; the month left behind stays kept under its own key.
+function showMonth(D) {
+  saveDataLocal();
+  state.DATA = D;
+  state.selDaySched = null;
+  state.selDayAvail = null;
+  saveDataLocal();
+  changed(MONTH);
+  generate();
+}
+
 export function switchYearMonth(rocYear, month) {
   let r;
   try {
@@ -68,11 +87,6 @@ export function switchYearMonth(rocYear, month) {
     window.alert(e.message);
     return;
   }
-  state.DATA = r.data;
-  state.selDaySched = null;
-  state.selDayAvail = null;
-  saveDataLocal();
-  changed(MONTH);
-  generate();
+  showMonth(r.data);
   toast('已切換至 ' + r.monthText + '（自動抓出 ' + r.holidayCount + ' 天見紅日）');
 }

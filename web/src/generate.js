@@ -14,6 +14,13 @@ export function refreshWarnDates() {
   state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
+function showProblem(text) {
+  const el = $('schedProblem');
+  if (!el) return;
+  el.hidden = !text;
+  el.textContent = text;
+}
+
 // True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
 // stay, and when the month and rules are those the edited rota was generated from, that very
 // rota is shown again.
@@ -29,6 +36,14 @@ export function generate({ restore = false } = {}) {
     return false;
   }
   state.DATA.warnDates = r.warnDates;
+  showProblem(r.problem || '');
+  if (r.problem) {
+    // Nobody or nothing to schedule yet: the reason stands above the (empty) rota.
+    state.last = null;
+    changed(RESULT);
+    $('genTime').textContent = '';
+    return false;
+  }
   if (!r.last) {
     alert(NO_ROTA);
     changed(WARNINGS);

@@ -15,6 +15,7 @@ import { initSched } from './tabs/sched.js';
 import { initAvail, renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
 import { initStaffPanel } from './tabs/staff.js';
+import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 import { initPublish } from './publish.js';
 
@@ -40,6 +41,7 @@ async function start() {
   renderAvail();
   initImport();
   initStaffPanel();
+  initShop();
   generate({ restore: true });
   registerServiceWorker();
   document.body.dataset.ready = '1';

@@ -7,7 +7,7 @@
 // (checkMonth, readSettingsFile, normalizeMonth); this module only moves text in and out.
 import { engine } from './engine.js';
 import { state } from './state.js';
-import { $ } from './util.js';
+import { $, toast } from './util.js';
 
 export const CFG_KEY = 'scheduler_cfg';
 export const DATA_KEY = 'scheduler_data_v2';
@@ -80,19 +80,26 @@ function notice(kind, text) {
 
 // --- writing and reading ------------------------------------------------------------------------
 
-// Writes text under key; false when the store refused it. A refused write changes nothing that
-// was stored (Web Storage keeps the old value when setItem throws).
-export function writeStored(key, text) {
-  try {
-    const s = store();
-    if (!s) throw new Error('no local storage');
-    s.setItem(key, text);
-  } catch (e) {
-    notice('write', isQuotaError(e) ? STORAGE_FULL : STORAGE_REFUSED);
-    return false;
+// Writes each [key, text]; false when the store refused any of them. A refused write changes
+// nothing that was stored (Web Storage keeps the old value when setItem throws). The notice
+// says so until a later save goes through whole.
+export function writeAll(items) {
+  let refusal = null;
+  for (const [key, text] of items) {
+    try {
+      const s = store();
+      if (!s) throw new Error('no local storage');
+      s.setItem(key, text);
+    } catch (e) {
+      refusal = refusal || e;
+    }
   }
-  notice('write', '');
-  return true;
+  notice('write', refusal ? (isQuotaError(refusal) ? STORAGE_FULL : STORAGE_REFUSED) : '');
+  return !refusal;
+}
+
+export function writeStored(key, text) {
+  return writeAll([[key, text]]);
 }
 
 // Why the latest write was refused ('' once a write succeeded).
@@ -146,9 +153,30 @@ export function loadLocal() {
   }
 }
 
-// True when the stored month was saved; false (with the notice shown) when the store refused it.
+// Every month is also kept under its own key, beside the others, so that switching back shows
+// it as it was left. DATA_KEY holds the current month, as it always has.
+export const MONTH_PREFIX = 'scheduler_month_v1:';
+export const ALL_MONTHS_FILE = '排班資料_全部月份.json';
+
+export function monthKeyOf(D) {
+  const ym = engine.parseRocYearMonth(D ? D.month : '');
+  return MONTH_PREFIX + ym.roc + '-' + ym.month;
+}
+
+// True when the month was saved; false (with the notice shown) when the store refused it.
 export function saveDataLocal() {
-  return writeStored(DATA_KEY, JSON.stringify(state.DATA));
+  const text = JSON.stringify(state.DATA);
+  return writeAll([[DATA_KEY, text], [monthKeyOf(state.DATA), text]]);
+}
+
+// A month record read from storage or a file: checked and normalised by the core, and entries
+// naming nobody on the roster dropped with one message (toasted). Throws when it is not usable.
+export function readMonthRecord(o) {
+  const check = engine.checkMonth(o);
+  if (!check.ok) throw new Error(check.message);
+  const r = engine.dropUnknownPersons(engine.normalizeMonth(o));
+  if (r.message) toast(r.message);
+  return r.data;
 }
 
 // True when the stored month became the current one. A stored text that cannot be used is
@@ -157,14 +185,43 @@ export function loadDataLocal() {
   const text = readStored(DATA_KEY);
   if (text === null) return false;
   try {
-    const o = JSON.parse(text);
-    if (!engine.checkMonth(o).ok) throw new Error('not a month record');
-    state.DATA = engine.normalizeMonth(o);
+    state.DATA = readMonthRecord(JSON.parse(text));
     return true;
   } catch {
     keepAside(DATA_KEY, text, '本月資料', '顯示內建資料');
     return false;
   }
+}
+
+// The stored copy of a month: {data}, {broken: true} when its text cannot be used, or null
+// when that month was never kept.
+export function loadStoredMonth(roc, month) {
+  const text = readStored(MONTH_PREFIX + roc + '-' + month);
+  if (text === null) return null;
+  try {
+    return { data: readMonthRecord(JSON.parse(text)) };
+  } catch {
+    return { broken: true };
+  }
+}
+
+// The text of every kept month, in year and month order.
+export function storedMonthTexts() {
+  const s = store();
+  const out = [];
+  try {
+    for (let i = 0; s && i < s.length; i++) {
+      const key = s.key(i);
+      if (!key || !key.startsWith(MONTH_PREFIX)) continue;
+      const [roc, month] = key.slice(MONTH_PREFIX.length).split('-').map(Number);
+      out.push({ key, roc, month, text: s.getItem(key) });
+    }
+  } catch { /* storage refused: what was read so far */ }
+  return out.sort((a, b) => a.roc - b.roc || a.month - b.month);
+}
+
+export function storeMonth(D) {
+  return writeStored(monthKeyOf(D), JSON.stringify(D));
 }
 
 // The learned chat names are read where they are used (the import); a stored table that is
@@ -179,8 +236,11 @@ export function checkStoredAliases() {
   if (o === null || typeof o !== 'object' || Array.isArray(o)) keepAside(ALIAS_KEY, text, '名字對照（截圖匯入）', '從空白的對照開始');
 }
 
-export function removeDataLocal() {
+// The current month's copy goes, and so does the kept copy of the month that replaces it
+// (the seed's), so that switching back later shows the seed too. Other months stay.
+export function removeDataLocal(seedMonth) {
   removeStored(DATA_KEY);
+  if (seedMonth) removeStored(monthKeyOf(seedMonth));
 }
 
 // Offers text as a download under the given name.

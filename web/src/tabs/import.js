@@ -57,6 +57,12 @@ export function impSetAlias(name, person) {
   writeStored(IMP_KEY, JSON.stringify(table));
 }
 
+// Stores a whole alias table (after a roster change renamed or dropped its people).
+export function impStoreAliases(table) {
+  if (!table || typeof table !== 'object') return;
+  writeStored(IMP_KEY, JSON.stringify(table));
+}
+
 // --- options ------------------------------------------------------------------------------
 
 export function impSupportShifts() {
@@ -83,6 +89,9 @@ export function impFollowMonth() {
   IMP.year = ym.year;
   IMP.month = ym.month;
   if ($('impMonth')) $('impMonth').value = String(IMP.month);
+  // The cutoff follows the month too (the day before its split date).
+  IMP.cutoff = engine.impDefaultCutoff(state.DATA, IMP.year);
+  if ($('impCutoff')) $('impCutoff').value = IMP.cutoff.m + '/' + IMP.cutoff.d;
 }
 
 // --- adding and recognising screenshots -------------------------------------------------

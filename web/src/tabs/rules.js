@@ -15,24 +15,41 @@ function settingHtml(s) {
   const key = `data-key="${esc(s.key)}"`;
   if (s.type === 'check')
     return `<div class="field"><label><input type="checkbox" ${key}${attr('checked', s.checked)}>${texts}</label></div>`;
-  const input = s.type === 'number'
-    ? `<input type="number" ${key} min="${esc(s.min)}" max="${esc(s.max)}" value="${esc(s.value)}">`
-    : `<input type="text" ${key} value="${esc(s.value)}">`;
+  let input;
+  if (s.options) {
+    // A person of the roster (or nobody), a date of the month.
+    input = `<select ${key}>${s.options.map((o) =>
+      `<option value="${esc(o.value)}"${attr('selected', o.selected)}>${esc(o.text)}</option>`).join('')}</select>`;
+  } else if (s.type === 'number') {
+    input = `<input type="number" ${key} min="${esc(s.min)}" max="${esc(s.max)}" value="${esc(s.value)}">`;
+  } else {
+    input = `<input type="text" ${key} value="${esc(s.value)}">`;
+  }
   return `<div class="field"><label>${texts}${input}</label></div>`;
+}
+
+// The tab's notes, written from the month in view and the rules.
+function renderNotes() {
+  const t = engine.monthTexts(state.DATA, state.rules);
+  $('rulesNote').textContent = t.rulesNote;
+  $('scopeNote').innerHTML = t.scope.map((p) => (p.lead ? `<b>${esc(p.lead)}</b>` : '') + esc(p.text)).join('<br>');
 }
 
 export function renderRules() {
   const form = $('ruleForm');
   if (!form) return;
+  renderNotes();
   const view = engine.ruleForm(state.DATA, state.rules);
   form.innerHTML = view.settings.map(settingHtml).join('');
-  form.querySelectorAll('input[data-key]').forEach((input) => {
+  form.querySelectorAll('[data-key]').forEach((input) => {
     input.addEventListener('change', () => {
       const value = input.type === 'checkbox' ? input.checked : input.value;
       const r = engine.setRuleField(state.rules, { key: input.dataset.key, value });
       state.rules = r.rules;
       if (input.type === 'checkbox') input.checked = !!r.value;
+      else if (input.tagName === 'SELECT') renderRules();
       else input.value = r.value;
+      renderNotes();
       saveLocal();
     });
   });

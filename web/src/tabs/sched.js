@@ -3,7 +3,7 @@
 import { engine } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc } from '../util.js';
-import { changed, onChange, RESULT, WARNINGS } from '../controller.js';
+import { changed, onChange, MONTH, RULES, RESULT, WARNINGS } from '../controller.js';
 import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
 import { canRedo, canUndo, cellChoices, changeCell, redo, undo } from '../edits.js';
 
@@ -257,6 +257,15 @@ function closeDayDetail() {
   renderSched();
 }
 
+// The rota's note and the special shift's legend entry, written from the month in view.
+function renderMonthTexts() {
+  const t = engine.monthTexts(state.DATA, state.rules);
+  $('rotaNote').textContent = t.rotaNote;
+  const legend = $('legendSpecial');
+  legend.hidden = !t.legendSpecial;
+  legend.lastElementChild.textContent = t.legendSpecial;
+}
+
 // Undo, redo, Ctrl+Z / Ctrl+Shift+Z (and Ctrl+Y), Escape closes the editor.
 function bindEditing() {
   $('btnUndo')?.addEventListener('click', () => undoOrRedo('undo'));
@@ -284,6 +293,7 @@ function bindEditing() {
 // change of the month's warnings.
 export function initSched() {
   bindEditing();
+  onChange([MONTH, RULES, RESULT], renderMonthTexts);
   onChange([RESULT], () => {
     renderResult();
     renderKpis();

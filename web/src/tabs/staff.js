@@ -86,19 +86,29 @@ export function renderStaffEditor(v = freshView()) {
   const r = ed.rule;
   const specials = Array.isArray(r.specials) ? r.specials : [];
   $('staffEditorBody').innerHTML =
-    `<div class="staff-sec" id="stRestSec"><div class="staff-sec-h">休（必休日期）<span class="st-right"><button type="button" id="btnClearRest" class="btn-light">清空</button></span></div>` +
-    `<div class="note">${esc(ed.restNote)}</div>${dayGrid(v.days, r.rest, 'on-rest', 'data-rest')}</div>` +
-    `<div class="staff-sec" id="stBlackSec"><div class="staff-sec-h">黑休（可休可排日期）<span class="st-right"><button type="button" id="btnClearBlack" class="btn-light">清空</button></span></div>` +
-    `<div class="note">${esc(ed.blackNote)}</div>${dayGrid(v.days, r.black, 'on-black', 'data-black')}</div>` +
-    `<div class="staff-sec" id="stWeekSec"><div class="staff-sec-h">每週一～日可上班別（早／晚複選）</div>` +
-    `<div class="note">未勾選任何班別＝當天 X 不可排</div><div class="wk-wrap">` +
-    ed.tables.map((t) => renderStaffWeekTable(t.secKey, t.title, r[t.secKey], t.sampleDay, t)).join('') + '</div></div>' +
-    `<div class="staff-sec" id="stSpecSec"><div class="staff-sec-h">特殊日期指定（例如：哪幾天只上支援早／只能支援／特定班別）` +
-    `<span class="st-right"><button type="button" id="btnAddSpec" class="btn-light">＋ 新增特殊日期</button></span></div>` +
-    (specials.length
-      ? specials.map((sp, i) => specialBox(sp, i, ed, v.days)).join('')
-      : '<div class="note">目前沒有特殊日期規則（按右上角「＋ 新增特殊日期」可指定特定日期只上支援早或其他班別）。</div>') +
-    '</div>';
+    fold('stRestSec', `休（必休日期）<span class="st-right"><button type="button" id="btnClearRest" class="btn-light">清空</button></span>`,
+      `<div class="note">${esc(ed.restNote)}</div>${dayGrid(v.days, r.rest, 'on-rest', 'data-rest')}`) +
+    fold('stBlackSec', `黑休（可休可排日期）<span class="st-right"><button type="button" id="btnClearBlack" class="btn-light">清空</button></span>`,
+      `<div class="note">${esc(ed.blackNote)}</div>${dayGrid(v.days, r.black, 'on-black', 'data-black')}`) +
+    fold('stWeekSec', '每週一～日可上班別（早／晚複選）',
+      `<div class="note">未勾選任何班別＝當天 X 不可排</div><div class="wk-wrap">` +
+      ed.tables.map((t) => renderStaffWeekTable(t.secKey, t.title, r[t.secKey], t.sampleDay, t)).join('') + '</div>') +
+    fold('stSpecSec', '特殊日期指定（例如：哪幾天只上支援早／只能支援／特定班別）' +
+      `<span class="st-right"><button type="button" id="btnAddSpec" class="btn-light">＋ 新增特殊日期</button></span>`,
+      specials.length
+        ? specials.map((sp, i) => specialBox(sp, i, ed, v.days)).join('')
+        : '<div class="note">目前沒有特殊日期規則（按右上角「＋ 新增特殊日期」可指定特定日期只上支援早或其他班別）。</div>');
+}
+
+// The editor's sections fold. On a phone only the weekly tables start open, so that one
+// person's editor is not several screens tall; a section the user opened or closed stays so.
+const folded = {};
+const phone = () => window.matchMedia('(max-width: 600px)').matches;
+
+function fold(id, head, body) {
+  const open = id in folded ? folded[id] : !phone() || id === 'stWeekSec';
+  return `<details class="staff-sec st-fold" id="${id}"${open ? ' open' : ''}>` +
+    `<summary class="staff-sec-h">${head}</summary>${body}</details>`;
 }
 
 export function renderStaffPanel() {
@@ -186,6 +196,9 @@ export function initStaffPanel() {
     renderStaffEditor();
   });
   $('staffEditorBody').addEventListener('click', onEditorClick);
+  $('staffEditorBody').addEventListener('toggle', (e) => {
+    if (e.target.classList && e.target.classList.contains('st-fold')) folded[e.target.id] = e.target.open;
+  }, true);
   $('staffEditorBody').addEventListener('change', onEditorChange);
 
   $('btnApplyStaffOne').addEventListener('click', () => {
