@@ -165,7 +165,7 @@ test('each refused file shows its alert and changes nothing', async () => {
     ['#btnLoadCfg', { rules: 5 }, '規則設定檔有誤，沒有載入：rules 需為規則物件，檔案中是 5。'],
     ['#btnLoadCfg', { rules: { maxConsec: -5, noLateEarly: 'true', cutoffDate: 25, vessaEarlyCap: 7 } },
       '規則設定檔有誤，沒有載入：maxConsec（連續上班上限（天））需為 1 到 7 的整數，檔案中是 -5；noLateEarly（晚班後隔日不排早班）需為 true 或 false，檔案中是 "true"；' +
-      'cutoffDate（不排支援的起始日）需為日期文字（例如 1/25），檔案中是 25；vessaEarlyCap（Vessa每週早班上限（天））需為 0 到 6 的整數，檔案中是 7。'],
+      'cutoffDate（不排支援的起始日）需為日期文字（例如 1/25），檔案中是 25；vessaEarlyCap（每週早班上限（天））需為 0 到 6 的整數，檔案中是 7。'],
     ['#btnLoadCfg', { rules: { custom: { a: 1 } } }, '規則設定檔有誤，沒有載入：custom（自訂規則）需為清單，檔案中是 {"a":1}。'],
     ['#btnLoadCfg', { rules: { custom: [{ type: 'weekShiftCap', enabled: 1, params: { cap: 'two', person: 3, shift: 'E' } }] } },
       '規則設定檔有誤，沒有載入：自訂規則第 1 條（每週班別上限）的 enabled 需為 true 或 false，檔案中是 1；' +
