@@ -1,5 +1,6 @@
 // The chat text parser: a 200-line comment thread (the size of a month's screenshots), and
-// 1 MB of random lines built from the chat's own characters.
+// 1 MB of random lines built from the chat's own characters; the import's full parse over
+// many screenshots of a thread.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -75,5 +76,48 @@ void BM_ParseOneMegabyteLine(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tolvenry::chat::parseText(text, opts));
 }
 BENCHMARK(BM_ParseOneMegabyteLine)->Unit(benchmark::kMillisecond);
+
+// A full import parse over screenshots of one long thread (50 lines each) as the page runs it
+// after every recognition: overlapping ones (joined into one thread) and, the costlier case,
+// screenshots of which no two overlap.
+std::string windowOf(const std::string& text, std::size_t from, std::size_t count) {
+  std::string out;
+  std::size_t line = 0, at = 0;
+  while (at < text.size() && line < from + count) {
+    std::size_t e = text.find('\n', at);
+    if (e == std::string::npos) e = text.size();
+    if (line >= from) out += text.substr(at, e - at) + "\n";
+    ++line;
+    at = e + 1;
+  }
+  return out;
+}
+
+// A thread of many comments, each under its own name and timestamp.
+std::string namedThread(std::size_t lines) {
+  std::string t = "留言 99\n";
+  for (std::size_t i = 1; i < lines; ++i) {
+    const std::size_t k = (i - 1) % std::size(kComment), comment = (i - 1) / std::size(kComment);
+    if (k == 0) t += std::string("員工") + std::to_string(comment) + "\n";
+    else if (k + 1 == std::size(kComment)) t += std::to_string(comment % 9 + 1) + "天前的 1" + std::to_string(comment % 10) + ":26\n";
+    else t += std::string(kComment[k]) + "\n";
+  }
+  return t;
+}
+
+void reparseShots(benchmark::State& state, std::size_t step) {
+  const std::string text = namedThread(static_cast<std::size_t>(state.range(0)) * step + 50);
+  Json images = Json::array();
+  for (std::int64_t s = 0; s < state.range(0); ++s)
+    images.push_back({{"id", std::to_string(s)}, {"name", "s"}, {"status", "done"},
+                      {"text", windowOf(text, static_cast<std::size_t>(s) * step, 50)}});
+  const std::string args = Json{{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
+                                {"persons", {"李佳穎", "Jason"}}, {"opts", {{"month", 1}, {"year", 2027}}}}.dump();
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::impReparse(args));
+}
+void BM_ReparseOverlappingShots(benchmark::State& state) { reparseShots(state, 40); }
+void BM_ReparseSeparateShots(benchmark::State& state) { reparseShots(state, 60); }
+BENCHMARK(BM_ReparseOverlappingShots)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReparseSeparateShots)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

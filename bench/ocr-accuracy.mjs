@@ -2,7 +2,8 @@
 // Chromium with the network cut (run after `make web`):
 //
 //   node bench/ocr-accuracy.mjs            (VERBOSE=1 for the messages and the wrong cells,
-//                                           THREADS=DA,NC for some threads only)
+//                                           THREADS=DA,NC for some threads only, WEB_DIR=... to
+//                                           measure another build of the page's files)
 //
 // Threads: the shared fixtures (DA, DB, DC) and the project's own scenarios in
 // tests/data/chat-screenshots (other names, devices, fonts, colours, scroll positions, long
@@ -53,7 +54,7 @@ async function applyAndRead(page) {
   return D;
 }
 
-const unsureCount = (page) => page.evaluate(() => Number(document.getElementById('impUnsureNote').dataset.count || 0));
+const unsureCount = (page) => page.evaluate(() => Number(document.getElementById('impUnsureNote')?.dataset.count || 0));
 
 // Chooses, for each message without a name, the person whose comment it is, as the manager
 // would by reading it: the comment of that screenshot sharing the most rest dates with it, or,
@@ -127,7 +128,7 @@ async function runThread(browser, url, thread, typed) {
 const pct = (s) => (s ? (100 * s.share).toFixed(1).padStart(5) + ' %' : '— (no column)');
 
 const browser = await launch();
-const server = await serve();
+const server = await serve(process.env.WEB_DIR || undefined);
 try {
   const firsts = [];
   const laters = [];

@@ -12,6 +12,7 @@
 #include "chat/parse.h"
 #include "chat/records.h"
 #include "chat/lines.h"
+#include "chat/misread.h"
 #include "chat/rows.h"
 #include "chat/stitch.h"
 #include "chat/suggest.h"
@@ -234,7 +235,25 @@ std::vector<std::string> textList(const Json& v) {
 
 namespace {
 
-constexpr const char* kOverlapReason = "重疊的截圖對這一列辨識不一致";
+
+// A date line (rest, black rest, special) that another screenshot of the same lines reads
+// with other dates.
+bool disputedDates(const JoinedLine& line, const ParseOptions& o) {
+  auto datesOf = [&](U32View text, Kind& kind) {
+    U32 c = cleanLine(text);
+    kind = classify(c, o.cutoff, o.year).kind;
+    return extractDates(stripParens(c), o.month);
+  };
+  Kind kind;
+  const auto mine = datesOf(line.text, kind);
+  if (kind != Kind::Rest && kind != Kind::Black && kind != Kind::Special) return false;
+  for (const U32& alt : line.alternatives) {
+    Kind other;
+    const auto theirs = datesOf(alt, other);
+    if (other == kind && theirs != mine) return true;
+  }
+  return false;
+}
 
 // A weekday row read differently in another screenshot of the same lines is uncertain.
 void markConflicts(Json& b, const MessageBlock& m, const Thread& t, const ParseOptions& o) {
@@ -246,7 +265,7 @@ void markConflicts(Json& b, const MessageBlock& m, const Thread& t, const ParseO
         LineClass k = classify(cleanLine(alt), o.cutoff, o.year);
         if (k.kind != Kind::Row) continue;  // the other reading says nothing about the row
         if (k.wd != wd || computeAllowed(parseRowBody(k.body), o.shiftMap) != pat->allowed) {
-          b["patterns"][periodName(static_cast<Period>(period))][std::to_string(wd)]["unsure"] = kOverlapReason;
+          b["patterns"][periodName(static_cast<Period>(period))][std::to_string(wd)]["unsure"] = overlapReason;
           break;
         }
       }
@@ -294,8 +313,16 @@ Json impReparse(const Json& args) {
   for (const Thread& t : stitchShots(texts, doubtful)) {
     try {
       ParseOptions threadOpts = o;
-      for (const auto& l : t.lines) threadOpts.doubtfulLines.push_back(l.doubtful);
+      for (const auto& l : t.lines) {
+        threadOpts.doubtfulLines.push_back(l.doubtful);
+        threadOpts.disputedLines.push_back(!l.alternatives.empty() && disputedDates(l, o));
+      }
       auto msgs = parseText(threadText(t), threadOpts);
+      // A message that says nothing (a stray "休" or header read from something that is no
+      // comment) is no message of the thread.
+      std::erase_if(msgs, [](const MessageBlock& m) {
+        return m.rest.empty() && m.black.empty() && m.onlySupport.empty() && m.notes.empty() && m.rows == 0;
+      });
       if (msgs.empty())
         for (auto s : t.shots) silent.push_back(shots[s].id);
       for (std::size_t i = 0; i < msgs.size(); ++i) {

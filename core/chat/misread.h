@@ -24,6 +24,7 @@ namespace tolvenry::chat {
 
 inline constexpr const char* misreadReason = "辨識可能有誤（寒早／寒晚、星期字或記號是推斷的）";
 inline constexpr const char* lowConfidenceReason = "這一行的辨識信心低";
+inline constexpr const char* overlapReason = "重疊的截圖對這一行辨識不一致";
 
 // 不合 at i, the misreading of 不含.
 inline bool misreadExclusive(U32View c, std::size_t i) { return startsWith(c, U"不合", i); }

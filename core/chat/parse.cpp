@@ -246,7 +246,8 @@ MessageBlock finalizeBlock(const MessageDraft& m, int idx, const ParseOptions& o
   Period period = Period::All;
   for (const BlockItem& it : m.items) {
     const bool lowConfidence = it.line < opts.doubtfulLines.size() && opts.doubtfulLines[it.line];
-    const char* doubt = it.misread ? misreadReason : lowConfidence ? lowConfidenceReason : "";
+    const bool disputed = it.line < opts.disputedLines.size() && opts.disputedLines[it.line];
+    const char* doubt = it.misread ? misreadReason : disputed ? overlapReason : lowConfidence ? lowConfidenceReason : "";
     auto doubtful = [&](const std::vector<DateRef>& dates) {
       if (*doubt)
         for (const auto& d : dates) b.unsureDates.push_back({d, doubt});

@@ -61,6 +61,8 @@ struct ParseOptions {
   // Lines (by index among the text's non-empty lines) that the recogniser was unsure of; not
   // part of the JSON form: the import sets it from the recognition.
   std::vector<bool> doubtfulLines;
+  // Date lines that overlapping screenshots read with other dates (same indexes).
+  std::vector<bool> disputedLines;
 };
 
 

@@ -1,6 +1,7 @@
 #include "chat/stitch.h"
 
 #include <algorithm>
+#include <set>
 
 #include "chat/classify.h"
 #include "chat/lines.h"
@@ -42,11 +43,26 @@ int likeness(U32View a, U32View b) {
   return editDistance(a, b, bound) <= bound ? 1 : 0;
 }
 
+// Weekday rows repeat from comment to comment ("一）O早 O晚" in every other one), so they
+// cannot tell where two screenshots meet; every other line (a name, a timestamp, a date line,
+// a header) is telling, and an overlap must hold at least one telling line read alike or
+// nearly so.
+bool telling(U32View key) { return classify(key, std::nullopt, 2027).kind != Kind::Row; }
+
 struct Chain {
   std::vector<JoinedLine> lines;
   std::vector<U32> keys;  // cleaned lines
   std::vector<std::size_t> shots;
+  std::set<U32> keySet;
+  void index() { keySet = std::set<U32>(keys.begin(), keys.end()); }
 };
+
+// Chains without a single line read alike cannot overlap: no alignment is tried.
+bool shareALine(const Chain& a, const Chain& b) {
+  for (const auto& k : a.keySet)
+    if (b.keySet.count(k)) return true;
+  return false;
+}
 
 struct Overlap {
   int score = 0;
@@ -58,6 +74,7 @@ struct Overlap {
 
 // The best alignment of b's beginning with a's end (or of all of b inside a).
 Overlap overlapOf(const Chain& a, const Chain& b) {
+  if (!shareALine(a, b)) return Overlap{};
   const std::size_t n = a.keys.size(), m = b.keys.size();
   std::vector<int> S((n + 1) * (m + 1));
   std::vector<char> from((n + 1) * (m + 1), 0);  // 1 diagonal, 2 up (skip a), 3 left (skip b)
@@ -93,7 +110,7 @@ Overlap overlapOf(const Chain& a, const Chain& b) {
   for (std::size_t i = bi, j = bj; i > 0 && j > 0;) {
     const char f = from[at(i, j)];
     if (f == 1) {
-      if (like[at(i, j)]) best.pairs.emplace_back(i - 1, j - 1);
+      best.pairs.emplace_back(i - 1, j - 1);  // the same line, read alike or not
       --i, --j;
     } else if (f == 2) {
       --i;
@@ -102,15 +119,21 @@ Overlap overlapOf(const Chain& a, const Chain& b) {
     }
   }
   std::reverse(best.pairs.begin(), best.pairs.end());
-  return best;
+  const bool anchored = std::any_of(best.pairs.begin(), best.pairs.end(), [&](const auto& p) {
+    return telling(a.keys[p.first]) && telling(b.keys[p.second]) && likeness(a.keys[p.first], b.keys[p.second]) > 0;
+  });
+  return anchored ? best : Overlap{};
 }
 
 // The reading kept where two screenshots differ: one that the parser can read wins over one
-// it cannot; otherwise the earlier screenshot's.
-bool prefer(U32View keep, U32View other) {
-  const bool a = classify(keep, std::nullopt, 2027).kind != Kind::None;
-  const bool b = classify(other, std::nullopt, 2027).kind != Kind::None;
-  return a || !b;
+// it cannot, then one the recogniser was sure of, then the one farther from its screenshot's
+// edge (lines at an edge are the ones most often misread); otherwise the earlier screenshot's.
+bool prefer(U32View keepKey, const JoinedLine& keep, U32View otherKey, const JoinedLine& other) {
+  const bool a = classify(keepKey, std::nullopt, 2027).kind != Kind::None;
+  const bool b = classify(otherKey, std::nullopt, 2027).kind != Kind::None;
+  if (a != b) return a;
+  if (keep.doubtful != other.doubtful) return !keep.doubtful;
+  return keep.edge >= other.edge;
 }
 
 void join(Chain& a, Chain&& b, const Overlap& o) {
@@ -121,11 +144,12 @@ void join(Chain& a, Chain&& b, const Overlap& o) {
     }
     JoinedLine& line = a.lines[i];
     JoinedLine& other = b.lines[j];
-    if (!prefer(a.keys[i], b.keys[j])) {
+    if (!prefer(a.keys[i], line, b.keys[j], other)) {
       std::swap(line.text, other.text);
       std::swap(a.keys[i], b.keys[j]);
       std::swap(line.doubtful, other.doubtful);
-      line.shot = other.shot;
+      std::swap(line.edge, other.edge);
+      std::swap(line.shot, other.shot);
     }
     line.alternatives.push_back(other.text);
   }
@@ -135,6 +159,7 @@ void join(Chain& a, Chain&& b, const Overlap& o) {
   }
   a.shots.insert(a.shots.end(), b.shots.begin(), b.shots.end());
   std::sort(a.shots.begin(), a.shots.end());
+  a.index();
 }
 
 }  // namespace
@@ -158,26 +183,41 @@ std::vector<Thread> stitchShots(const std::vector<U32>& texts, const std::vector
         U32 key = cleanLine(line);
         const bool low = std::find(unsure.begin(), unsure.end(), key) != unsure.end();
         c.keys.push_back(std::move(key));
-        c.lines.push_back(JoinedLine{std::move(line), s, {}, low});
+        c.lines.push_back(JoinedLine{std::move(line), s, {}, low, 0});
       }
       b = e + 1;
     }
+    for (std::size_t k = 0; k < c.lines.size(); ++k) c.lines[k].edge = std::min(k, c.lines.size() - 1 - k);
+    c.index();
     if (!c.lines.empty()) chains.push_back(std::move(c));
   }
-  // Join the best-overlapping pair of chains until no pair overlaps.
+  // Join the best-overlapping pair of chains until no pair overlaps. The overlaps of chains
+  // that a join did not touch stay as they were.
+  const std::size_t n = chains.size();
+  std::vector<std::vector<Overlap>> over(n, std::vector<Overlap>(n));
+  std::vector<bool> alive(n, true);
+  for (std::size_t x = 0; x < n; ++x)
+    for (std::size_t y = 0; y < n; ++y)
+      if (x != y) over[x][y] = overlapOf(chains[x], chains[y]);
   for (;;) {
-    Overlap best;
+    int best = 0;
     std::size_t ba = 0, bb = 0;
-    for (std::size_t x = 0; x < chains.size(); ++x)
-      for (std::size_t y = 0; y < chains.size(); ++y) {
-        if (x == y) continue;
-        Overlap o = overlapOf(chains[x], chains[y]);
-        if (o.score > best.score) best = std::move(o), ba = x, bb = y;
+    for (std::size_t x = 0; x < n; ++x)
+      for (std::size_t y = 0; y < n; ++y)
+        if (x != y && alive[x] && alive[y] && over[x][y].score > best) best = over[x][y].score, ba = x, bb = y;
+    if (best < kMinOverlap) break;
+    join(chains[ba], std::move(chains[bb]), over[ba][bb]);
+    alive[bb] = false;
+    for (std::size_t z = 0; z < n; ++z)
+      if (z != ba && alive[z]) {
+        over[ba][z] = overlapOf(chains[ba], chains[z]);
+        over[z][ba] = overlapOf(chains[z], chains[ba]);
       }
-    if (best.score < kMinOverlap) break;
-    join(chains[ba], std::move(chains[bb]), best);
-    chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(bb));
   }
+  std::vector<Chain> joined;
+  for (std::size_t x = 0; x < n; ++x)
+    if (alive[x]) joined.push_back(std::move(chains[x]));
+  chains = std::move(joined);
   std::sort(chains.begin(), chains.end(), [](const Chain& a, const Chain& b) { return a.shots[0] < b.shots[0]; });
   std::vector<Thread> out;
   for (auto& c : chains) out.push_back(Thread{std::move(c.lines), std::move(c.shots)});

@@ -20,6 +20,7 @@ struct JoinedLine {
   std::size_t shot = 0;          // index of the screenshot it was taken from
   std::vector<U32> alternatives;  // differing readings of the same line in other screenshots
   bool doubtful = false;          // the recogniser was unsure of it in every screenshot showing it
+  std::size_t edge = 0;           // lines between it and the nearer edge of its screenshot
 };
 
 struct Thread {

@@ -239,27 +239,49 @@ TEST(ChatImport, TheFillInFormReadsAsFilledIn) {
 }
 
 // Where the import is unsure of a reading: a line the recogniser doubted (unless another
-// screenshot read it surely), and a row two overlapping screenshots read differently.
+// screenshot read it surely), and a row or date line two overlapping screenshots read
+// differently (the reading farther from its screenshot's edge is kept).
 TEST(ChatImport, DoubtfulLinesAndDisagreeingOverlapsMarkTheirDays) {
   const std::string a = "留言 1\n小美\n休：3、4\n一）O早 X晚\n二）X早 O晚\n三）O早 O晚\n";
-  const std::string b = "一）O早 X晚\n二）O早 O晚\n三）O早 O晚\n四）X早 X晚\n5天前的 10:00\n";
-  Json images = {{{"id", "a"}, {"name", "a"}, {"status", "done"}, {"text", a}, {"doubtful", {"休：3、4", "三）O早 O晚"}}},
-                 {{"id", "b"}, {"name", "b"}, {"status", "done"}, {"text", b}, {"doubtful", {"一）O早 X晚"}}}};
+  const std::string b = "休：3、5\n一）O早 X晚\n二）O早 O晚\n三）O早 O晚\n黑休：16\n四）X早 X晚\n5天前的 10:00\n";
+  Json images = {{{"id", "a"}, {"name", "a"}, {"status", "done"}, {"text", a}, {"doubtful", {"三）O早 O晚"}}},
+                 {{"id", "b"}, {"name", "b"}, {"status", "done"}, {"text", b}, {"doubtful", {"一）O早 X晚", "黑休：16"}}}};
   Json opts = {{"month", 1}, {"year", 2027}};
   Json r = call(api::impReparse(j({{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
                                    {"persons", {"小美"}}, {"opts", opts}})));
   ASSERT_EQ(r["blocks"].size(), 1u);
   const Json& m = r["blocks"][0];
   EXPECT_FALSE(m.contains("cut"));
+  EXPECT_EQ(keys(m["rest"]), (V{"1/3", "1/4"}));
   EXPECT_EQ(m["patterns"]["all"].size(), 4u);
   const Json& days = m["perDate"];
   auto why = [&](int d) { return days[std::to_string(d)].value("unsure", ""); };
-  EXPECT_EQ(why(3), "這一行的辨識信心低");  // a rest date from a doubted line (Sunday)
-  EXPECT_EQ(why(4), "這一行的辨識信心低");  // (Monday)
-  EXPECT_EQ(why(11), "");                   // Monday's row: doubted in b only
-  EXPECT_EQ(why(5), "重疊的截圖對這一列辨識不一致");  // Tuesday: X早 against O早
-  EXPECT_EQ(why(6), "");                    // Wednesday: doubted in a, sure in b
-  EXPECT_EQ(why(7), "");                    // Thursday: b only, sure
+  struct Case {
+    int day;
+    const char* why;
+  } cases[] = {
+      {16, "這一行的辨識信心低"},          // black rest from a doubted line shown once
+      {3, "重疊的截圖對這一行辨識不一致"},  // 休：3、4 against 休：3、5
+      {4, "重疊的截圖對這一行辨識不一致"},
+      {11, ""},                             // Monday's row: doubted in b only
+      {5, "重疊的截圖對這一行辨識不一致"},  // Tuesday: X早 against O早
+      {6, ""},                              // Wednesday: doubted in a, sure in b
+      {7, ""},                              // Thursday: b only, sure
+  };
+  for (const auto& c : cases) EXPECT_EQ(why(c.day), c.why) << c.day;
+}
+
+// A text in which no comment says anything (something other than a chat) gives no message
+// and is reported, so that its row can say so; the other screenshots read as before.
+TEST(ChatImport, TextsWithoutCommentsGiveNoMessages) {
+  Json images = {{{"id", "menu"}, {"name", "menu"}, {"status", "done"}, {"text", "價目表\n休\n雞腿便當 90元\n1/10(含)前:\n"}},
+                 {{"id", "chat"}, {"name", "chat"}, {"status", "done"}, {"text", "留言 1\n小美\n休：3\n2天前的 10:00\n"}}};
+  Json r = call(api::impReparse(j({{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
+                                   {"persons", {"小美"}}, {"opts", {{"month", 1}, {"year", 2027}}}})));
+  EXPECT_EQ(r["silent"], Json({"menu"}));
+  ASSERT_EQ(r["blocks"].size(), 1u);
+  EXPECT_EQ(r["blocks"][0]["uid"], "chat#0");
+  EXPECT_EQ(r["blocks"][0]["person"], "小美");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { openPage, root, useBrowser } from './lib/browser.mjs';
-import { chooseFile, download, stored, storedJson, openTab } from './lib/interact.mjs';
+import { chooseFile, download, nextDialog, stored, storedJson, openTab } from './lib/interact.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
 const IMPORTED = '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。';
@@ -137,6 +137,17 @@ test('a regeneration keeps the pins, replaces the other edits, and is undone in 
   assert.equal(await page.isDisabled('#btnUndo'), true, 'a generation clears the history before it');
   await page.click('#btnRedo');
   assert.equal(await page.textContent('#editCount'), '手動調整 2 格（鎖定 2 格）');
+
+  // Another month starts with no edits and no way back into this one; coming back shows the
+  // month as it was left, pins included.
+  const asked = nextDialog(page);
+  await page.selectOption('#hdrMonth', '2');
+  await asked;
+  assert.deepEqual(await marks(page), []);
+  assert.equal(await page.isDisabled('#btnUndo'), true);
+  await page.selectOption('#hdrMonth', '1');
+  assert.deepEqual(await marks(page), ['2/9 pin', '3/20 pin']);
+  assert.equal(await page.isDisabled('#btnUndo'), true);
   assert.deepEqual(errors, []);
   await context.close();
 });

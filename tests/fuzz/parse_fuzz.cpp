@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "api/api.h"
 #include "js/js.h"
@@ -58,5 +59,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json merged = Json::parse(tolvenry::api::impMergeBlocks(blocks.dump(), optsText));
     check(!isError(merged), "merging failed");
   }
+
+  // The same text as the import reads it: split at a line break into two screenshots that
+  // overlap by a few lines, and uploaded twice, which must change nothing.
+  const std::string safe = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string clean = Json::parse(safe).get<std::string>();
+  auto reparse = [&](const Json& texts) {
+    Json images = Json::array();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      images.push_back({{"id", std::to_string(i)}, {"name", "s"}, {"status", "done"}, {"text", texts[i]}});
+    Json args = {{"images", images}, {"previous", Json::array()}, {"aliases", Json::object()},
+                 {"persons", {"Oskel", "郭欣怡"}}, {"opts", opts}};
+    Json r = Json::parse(tolvenry::api::impReparse(args.dump()));
+    check(!isError(r) && r["blocks"].is_array(), "the import's parse failed");
+    return r["blocks"];
+  };
+  std::vector<std::size_t> starts{0};  // where each line begins
+  for (std::size_t i = 0; i < clean.size(); ++i)
+    if (clean[i] == '\n') starts.push_back(i + 1);
+  if (starts.size() > 4) {
+    const std::size_t mid = starts.size() / 2;
+    reparse(Json{std::string(clean, 0, starts[mid]), std::string(clean, starts[mid - 3])});
+  }
+  const Json once = reparse(Json{clean});
+  check(reparse(Json{clean, clean}).size() == once.size(), "a screenshot uploaded twice changed the messages");
   return 0;
 }

@@ -169,6 +169,24 @@ test('changes made just before the program is killed are there at the next start
   await stopRunning();
 });
 
+test('hand edits and pins of the rota are there again after the program is closed and started again', async () => {
+  const s = await running();
+  const rota = 'return [...document.querySelectorAll("#schedTable td.pc")].map((td) => td.className + ":" + td.textContent)';
+  await s.run(`const cell = () => document.querySelector('#schedTable td.pc[data-p="0"][data-d="4"]');
+    cell().click();
+    document.querySelector('#rotaEditor .ce-opt[data-shift="L"]').click();
+    cell().click();
+    document.querySelector('#rotaEditor .ce-pin input').click();`);
+  const edited = await s.run(rota);
+  assert.ok(edited.includes('pc edited pinned broken:晚鎖'), 'the edited and pinned cell');
+  await s.run('setTimeout(() => window.close(), 50)');
+  await stopRunning({ closedByPage: true });
+
+  const again = await running();
+  assert.deepEqual(await again.run(rota), edited);
+  await stopRunning();
+});
+
 test('without a display the program stops with the run failure and status 101', () => {
   const bare = { ...env };
   delete bare.DISPLAY;

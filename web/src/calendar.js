@@ -72,7 +72,8 @@ function showMonth(D) {
   state.selDayAvail = null;
   saveDataLocal();
   changed(MONTH);
-  generate();
+  // A kept month comes back with its own edits; no undo step leads back into another month.
+  generate({ restore: true });
 }
 
 export function switchYearMonth(rocYear, month) {

@@ -48,7 +48,7 @@ function resetData() {
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   removeDataLocal(state.DATA);
   changed(MONTH);
-  generate();
+  generate({ restore: true });  // a fresh history: undo does not lead back to the month reset
   toast('已還原內建資料');
 }
 

@@ -21,9 +21,9 @@ function showProblem(text) {
   el.textContent = text;
 }
 
-// True when a rota was drawn. `restore` (start-up, a loaded data file): the month's edits all
-// stay, and when the month and rules are those the edited rota was generated from, that very
-// rota is shown again.
+// True when a rota was drawn. `restore` (start-up, a loaded data file, a month switch, the
+// reset): the month's edits all stay, when the month and rules are those the edited rota was
+// generated from that very rota is shown again, and the undo history starts afresh.
 export function generate({ restore = false } = {}) {
   const start = performance.now();
   const before = beforeGeneration();
