@@ -7,7 +7,7 @@ export NODE_PATH := /usr/share/nodejs
 NATIVE := build/native
 WASM := build/wasm
 
-.PHONY: all setup native wasm web test test-core test-web test-e2e test-host run serve install bench fuzz clean
+.PHONY: all setup native wasm web test test-core test-cli test-web test-e2e test-host run serve install bench fuzz clean
 
 all: native
 
@@ -29,10 +29,14 @@ web: wasm
 
 test: setup
 	@$(MAKE) --no-print-directory native
-	@$(MAKE) --no-print-directory test-core test-web test-e2e test-host
+	@$(MAKE) --no-print-directory test-core test-cli test-web test-e2e test-host
 
 test-core:
 	@cd $(NATIVE) && ctest --output-on-failure -j$(JOBS)
+
+# The local server under more connections than descriptors and slow clients.
+test-cli:
+	@node --test tests/cli/
 
 test-web:
 	@node --test tests/web/
@@ -69,15 +73,18 @@ bench: setup
 	@node bench/host-startup.mjs
 	@node bench/ocr-accuracy.mjs
 
-# The parser's libFuzzer target (clang, with address and undefined-behaviour checks), run for
-# FUZZ_SECONDS; new inputs it finds stay in build/fuzz/corpus. Not part of `make test`.
+# The libFuzzer targets (clang, with address and undefined-behaviour checks): the chat parser,
+# then the month and rules readers, each run for FUZZ_SECONDS; new inputs they find stay in
+# build/fuzz/<target>-corpus. Not part of `make test`, which replays the fixed corpora instead.
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVENRY_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" > /dev/null
-	@$(MAKE) --no-print-directory -C build/fuzz -j$(JOBS) parse-fuzz
-	@mkdir -p build/fuzz/corpus
-	@build/fuzz/tests/fuzz/parse-fuzz build/fuzz/corpus tests/fuzz/corpus -dict=tests/fuzz/chat.dict \
+	@$(MAKE) --no-print-directory -C build/fuzz -j$(JOBS) parse-fuzz records-fuzz
+	@mkdir -p build/fuzz/parse-corpus build/fuzz/records-corpus
+	@build/fuzz/tests/fuzz/parse-fuzz build/fuzz/parse-corpus tests/fuzz/corpus -dict=tests/fuzz/chat.dict \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+	@build/fuzz/tests/fuzz/records-fuzz build/fuzz/records-corpus tests/fuzz/records-corpus -dict=tests/fuzz/records.dict \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
 
 clean:

@@ -57,10 +57,11 @@ void BM_ParseThread200LinesFacade(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseThread200LinesFacade)->Unit(benchmark::kMicrosecond);
 
+// The facade refuses text this long before parsing; the parser itself stays linear on it.
 void BM_ParseRandom1MB(benchmark::State& state) {
-  std::string text = Json(randomLines(1 << 20, 7)).dump(-1, ' ', false, Json::error_handler_t::replace);
-  std::string opts = R"({"month":1,"year":2027,"cutoff":{"m":1,"d":10}})";
-  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::parseText(text, opts));
+  tolvenry::chat::U32 text = tolvenry::chat::decode(randomLines(1 << 20, 7));
+  auto opts = tolvenry::chat::readOptions(Json{{"month", 1}, {"year", 2027}, {"cutoff", {{"m", 1}, {"d", 10}}}});
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::chat::parseText(text, opts));
 }
 BENCHMARK(BM_ParseRandom1MB)->Unit(benchmark::kMillisecond);
 
@@ -70,8 +71,9 @@ void BM_ParseOneMegabyteLine(benchmark::State& state) {
   std::string list = "🎈:1";
   while (special.size() < (1 << 20)) special += "、12(";
   for (int i = 0; i < 50000; ++i) list += "\n1、2";
-  std::string text = Json(special + "\n" + list).dump();
-  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::parseText(text, "{}"));
+  tolvenry::chat::U32 text = tolvenry::chat::decode(special + "\n" + list);
+  auto opts = tolvenry::chat::readOptions(Json::object());
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::chat::parseText(text, opts));
 }
 BENCHMARK(BM_ParseOneMegabyteLine)->Unit(benchmark::kMillisecond);
 

@@ -1,13 +1,62 @@
+// Reading month records: the seed month, and a data file of the largest size the page takes
+// (2 MB) in the shapes that used to be slow: one object of many keys, deep lists. Reading any of
+// them must stay under 200 ms; a run that is slower reports an error.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <string>
+
 #include "api/api.h"
+#include "js/js.h"
 
 namespace {
+
+using tolvenry::Json;
 
 void BM_NormalizeSeed(benchmark::State& state) {
   std::string raw = tolvenry::api::rawSeedMonth();
   for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::normalizeMonth(raw));
 }
 BENCHMARK(BM_NormalizeSeed);
+
+// The seed month with `notes` grown to `keys` keys (60,000 make a 0.7 MB file).
+std::string manyNotes(std::size_t keys) {
+  Json D = Json::parse(tolvenry::api::rawSeedMonth());
+  for (std::size_t i = 0; i < keys; ++i) D["notes"]["n" + std::to_string(i)] = "x";
+  return D.dump();
+}
+
+// A 2 MB month whose `staffRules` hold a list nested to the depth limit, over and over.
+std::string deepLists() {
+  Json D = Json::parse(tolvenry::api::rawSeedMonth());
+  std::string deep;
+  for (int i = 0; i < 250; ++i) deep += "[";
+  deep += "1";
+  for (int i = 0; i < 250; ++i) deep += "]";
+  std::string text = D.dump();
+  text.pop_back();
+  text += ",\"extra\":[";
+  while (text.size() < (2u << 20)) text += deep + ",";
+  text += "0]}";
+  return text;
+}
+
+void readWithin200ms(benchmark::State& state, const std::string& text) {
+  state.counters["bytes"] = static_cast<double>(text.size());
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string out = tolvenry::api::normalizeMonth(text);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(out);
+    if (out.rfind("{\"error\"", 0) == 0) state.SkipWithError("the month was refused");
+    if (ms > 200) state.SkipWithError(("reading took " + std::to_string(ms) + " ms, over the 200 ms goal").c_str());
+  }
+}
+
+void BM_NormalizeManyNoteKeys(benchmark::State& state) { readWithin200ms(state, manyNotes(static_cast<std::size_t>(state.range(0)))); }
+BENCHMARK(BM_NormalizeManyNoteKeys)->Arg(5000)->Arg(20000)->Arg(60000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+void BM_NormalizeDeepLists2MB(benchmark::State& state) { readWithin200ms(state, deepLists()); }
+BENCHMARK(BM_NormalizeDeepLists2MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,21 +7,15 @@
 namespace tolvenry::cli {
 namespace {
 
-bool isWholeNumber(const std::string& s) {
-  if (s.empty() || s.size() > 9) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+// The years the calendar reads: the ROC era began in 1912, the western year ends at 9999.
+constexpr long long kFirstWest = 1912, kLastWest = 9999;
 
 Register switchMonth({"switch", "switch FILE ROC MON [--rules FILE]  print the data file moved to another month",
                       [](const Args& in) {
                         Args args = in;
                         auto rulesPath = takeOption(args, "--rules");
-                        if (args.size() != 3 || !isWholeNumber(args[1]) || !isWholeNumber(args[2])) {
-                          std::cerr << "用法：tolvenry-cli switch FILE 民國年 月 [--rules FILE]\n";
-                          return 1;
-                        }
+                        if (args.size() != 3 || !wholeIn(args[1], 1, kLastWest - 1911) || !wholeIn(args[2], 1, 12))
+                          return usageError("switch FILE 民國年(1–8088) 月(1–12) [--rules FILE]");
                         auto text = readFile(args[0]);
                         if (!text) return kBadInput;
                         auto D = facadeResult(api::normalizeMonth(*text));
@@ -42,10 +36,8 @@ Register switchMonth({"switch", "switch FILE ROC MON [--rules FILE]  print the d
 
 Register holidays({"holidays", "holidays YEAR MON     print the Taiwan holidays of a month (western year)",
                    [](const Args& args) {
-                     if (args.size() != 2 || !isWholeNumber(args[0]) || !isWholeNumber(args[1])) {
-                       std::cerr << "用法：tolvenry-cli holidays 西元年 月\n";
-                       return 1;
-                     }
+                     if (args.size() != 2 || !wholeIn(args[0], kFirstWest, kLastWest) || !wholeIn(args[1], 1, 12))
+                       return usageError("holidays 西元年(1912–9999) 月(1–12)");
                      auto out = facadeResult(api::twHolidaysFor(args[0], args[1]));
                      if (!out) return kBadInput;
                      for (const auto& h : *out) std::cout << h.get<std::string>() << "\n";

@@ -7,30 +7,19 @@
 namespace tolvenry::cli {
 namespace {
 
-// A whole number in [lo, hi], or nullopt.
-std::optional<long> wholeIn(const std::string& s, long lo, long hi) {
-  if (s.empty() || s.size() > 6) return std::nullopt;
-  for (char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  long v = std::stol(s);
-  if (v < lo || v > hi) return std::nullopt;
-  return v;
-}
+constexpr const char* kParseUsage = "parse FILE [--month M] [--year Y] [--cutoff m/d]";
 
 int parse(Args args) {
   auto month = takeOption(args, "--month");
   auto year = takeOption(args, "--year");
   auto cutoff = takeOption(args, "--cutoff");
-  if (args.size() != 1) {
-    std::cerr << "用法：tolvenry-cli parse FILE [--month M] [--year Y] [--cutoff m/d]\n";
-    return 1;
-  }
+  if (args.size() != 1) return usageError(kParseUsage);
   Json opts = Json::object();
   if (month) {
     auto m = wholeIn(*month, 1, 12);
     if (!m) {
       std::cerr << "月份必須是 1 到 12：" << *month << "\n";
-      return kBadInput;
+      return usageError(kParseUsage);
     }
     opts["month"] = *m;
   }
@@ -38,7 +27,7 @@ int parse(Args args) {
     auto y = wholeIn(*year, 1, 9999);
     if (!y) {
       std::cerr << "年份必須是西元年：" << *year << "\n";
-      return kBadInput;
+      return usageError(kParseUsage);
     }
     opts["year"] = *y;
   }
@@ -48,7 +37,7 @@ int parse(Args args) {
     auto d = slash == std::string::npos ? std::nullopt : wholeIn(cutoff->substr(slash + 1), 1, 31);
     if (!m || !d) {
       std::cerr << "分界日必須寫成 月/日：" << *cutoff << "\n";
-      return kBadInput;
+      return usageError(kParseUsage);
     }
     opts["cutoff"] = Json{{"m", *m}, {"d", *d}};
   }
@@ -67,10 +56,7 @@ int parse(Args args) {
 }
 
 int suggest(const Args& args) {
-  if (args.empty()) {
-    std::cerr << "用法：tolvenry-cli suggest NAME PERSON...\n";
-    return 1;
-  }
+  if (args.empty()) return usageError("suggest NAME PERSON...");
   Json persons = Json::array();
   for (std::size_t i = 1; i < args.size(); ++i) persons.push_back(args[i]);
   auto r = facadeResult(api::suggestPerson(Json(args[0]).dump(-1, ' ', false, Json::error_handler_t::replace), persons.dump(-1, ' ', false, Json::error_handler_t::replace)));

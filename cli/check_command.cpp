@@ -29,8 +29,7 @@ int run(const Args& argsIn) {
   auto assignFile = takeOption(args, "--assign");
   std::string format = takeOption(args, "--format").value_or("text");
   if (!args.empty() || (format != "text" && format != "json")) {
-    std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
-    return 1;
+    return usageError(kUsage);
   }
   auto D = loadMonth(dataFile);
   if (!D) return kBadInput;

@@ -15,15 +15,12 @@ int run(const Args& argsIn) {
   auto rulesFile = takeOption(args, "--rules");
   auto assignFile = takeOption(args, "--assign");
   std::string format = takeOption(args, "--format").value_or("text");
-  if (!args.empty() || !assignFile || (format != "text" && format != "json")) {
-    std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
-    return 1;
-  }
+  if (!args.empty() || !assignFile || (format != "text" && format != "json")) return usageError(kUsage);
   auto D = loadMonth(dataFile);
   if (!D) return kBadInput;
   auto rules = loadRules(rulesFile);
   if (!rules) return kBadInput;
-  auto rota = loadJson(*assignFile);
+  auto rota = readJsonFile(*assignFile);
   if (!rota) return kBadInput;
   auto out = facadeResult(api::evaluate(D->dump(), rules->dump(), rota->dump()));
   if (!out) return kBadInput;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "api/api.h"
+#include "api/guard.h"
 #include "cli/command.h"
 
 namespace tolvenry::cli {
@@ -17,9 +18,9 @@ std::optional<Json> readJsonFile(const std::string& path) {
   auto text = readFile(path);
   if (!text) return std::nullopt;
   try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
+    return api::parseArg(*text);
+  } catch (const api::UserError& e) {
+    std::cerr << e.message << "\n";
     return std::nullopt;
   }
 }
@@ -34,18 +35,14 @@ std::optional<Json> loadRules(const std::optional<std::string>& rulesFile) {
     std::cerr << "規則設定格式不符：需為規則物件，或含 rules 欄位的設定檔\n";
     return std::nullopt;
   }
-  return facadeResult(api::readRules(stored.dump()));
-}
-
-std::optional<Json> loadJson(const std::string& path) {
-  auto text = readFile(path);
-  if (!text) return std::nullopt;
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    std::cerr << "JSON 格式錯誤：" << e.what() << "\n";
+  // A settings file is taken whole or refused with every wrong field named, as on the page.
+  auto checked = facadeResult(api::readSettingsFile(Json{{"rules", stored}}.dump()));
+  if (!checked) return std::nullopt;
+  if (!js::truthyAt(*checked, "ok")) {
+    std::cerr << js::textAt(*checked, "message") << "\n";
     return std::nullopt;
   }
+  return facadeResult(api::readRules(stored.dump()));
 }
 
 }  // namespace tolvenry::cli

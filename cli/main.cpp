@@ -17,6 +17,20 @@ std::vector<Command>& registry() {
 Register::Register(Command c) { registry().push_back(std::move(c)); }
 const std::vector<Command>& commands() { return registry(); }
 
+int usageError(const std::string& usage) {
+  std::cerr << "用法：tolvenry-cli " << usage << "\n";
+  return kBadInput;
+}
+
+std::optional<long long> wholeIn(const std::string& s, long long lo, long long hi) {
+  if (s.empty() || s.size() > 12) return std::nullopt;
+  for (char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  const long long v = std::stoll(s);
+  if (v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -57,9 +71,13 @@ int main(int argc, char** argv) {
     std::cerr << "用法：tolvenry-cli <command> [arguments]\n";
     for (const auto& c : commands()) std::cerr << "  tolvenry-cli " << c.usage << "\n";
   };
-  if (argc < 2 || std::string(argv[1]) == "help" || std::string(argv[1]) == "--help") {
+  if (argc < 2) {
     usage();
-    return argc < 2 ? 1 : 0;
+    return kBadInput;
+  }
+  if (std::string(argv[1]) == "help" || std::string(argv[1]) == "--help") {
+    usage();
+    return 0;
   }
   std::string name = argv[1];
   Args args(argv + 2, argv + argc);
@@ -67,5 +85,5 @@ int main(int argc, char** argv) {
     if (c.name == name) return c.run(args);
   std::cerr << "未知的指令：" << name << "\n";
   usage();
-  return 1;
+  return kBadInput;
 }

@@ -15,14 +15,14 @@ int printRecord(const std::string& facadeText) {
 }
 
 Register seed({"seed", "seed                 print the normalised seed month",
-               [](const Args&) { return printRecord(api::seedMonth()); }});
+               [](const Args& args) {
+                 if (!args.empty()) return usageError("seed");
+                 return printRecord(api::seedMonth());
+               }});
 
 Register normalize({"normalize", "normalize FILE       print a data file normalised",
                     [](const Args& args) {
-                      if (args.size() != 1) {
-                        std::cerr << "用法：tolvenry-cli normalize FILE\n";
-                        return 1;
-                      }
+                      if (args.size() != 1) return usageError("normalize FILE");
                       auto text = readFile(args[0]);
                       if (!text) return kBadInput;
                       return printRecord(api::normalizeMonth(*text));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "api/api.h"
+#include "api/guard.h"
 #include "cli/command.h"
 
 namespace tolvenry::cli {
@@ -161,10 +162,8 @@ int run(const Args& argsIn) {
   auto outDir = takeOption(args, "--out");
   const bool known = std::find(kFormats.begin(), kFormats.end(), format) != kFormats.end();
   if (!args.empty() || !known || ((person || outDir) && format != "ics") ||
-      (search && *search != "standard" && *search != "strong")) {
-    std::cerr << "用法：tolvenry-cli " << kUsage << "\n";
-    return 1;
-  }
+      (search && *search != "standard" && *search != "strong"))
+    return usageError(kUsage);
   auto D = loadMonth(dataFile);
   if (!D) return kBadInput;
   auto rules = loadRules(rulesFile);
@@ -174,25 +173,25 @@ int run(const Args& argsIn) {
   if (search) (*effort)["search"] = *search;  // else as the rules set it
   if (seeds) {
     auto n = positive("--seeds", *seeds);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     (*effort)["seeds"] = *n;
   }
   if (iters) {
     auto n = positive("--iters", *iters);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     (*effort)["iters"] = *n;
   }
   // Seeds run side by side (the rota is the same as on one thread).
   long long threadCount = std::max(1u, std::thread::hardware_concurrency());
   if (threads) {
     auto n = positive("--threads", *threads);
-    if (!n) return kBadInput;
+    if (!n) return usageError(kUsage);
     threadCount = *n;
   }
   (*effort)["threads"] = std::min(threadCount, 64LL);
   // Pins: a list of {"person", "date", "shift"} records kept as they are while the rest is filled.
   if (pinsFile) {
-    auto pins = loadJson(*pinsFile);
+    auto pins = readJsonFile(*pinsFile);
     if (!pins) return kBadInput;
     if (!pins->is_array()) {
       std::cerr << "鎖定格式不符：需為清單，每筆 {\"person\", \"date\", \"shift\"}\n";

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform.h"
+#include "storage_mirror.h"
 
 namespace tolvenry::host {
 
@@ -385,6 +386,9 @@ void createWindow(Host* host) {
                                             nullptr));
   GdkRGBA background;
   if (gdk_rgba_parse(&background, w.background.c_str())) webkit_web_view_set_background_color(host->view, &background);
+  gchar* mirror = g_build_filename(g_get_user_data_dir(), host->app->packageId.c_str(), "local-storage.json", nullptr);
+  attachStorageMirror(webkit_web_view_get_user_content_manager(host->view), mirror);
+  g_free(mirror);
   host->window = GTK_WINDOW(gtk_application_window_new(host->gtkApp));
   gtk_window_set_title(host->window, w.title.c_str());
   gtk_window_set_role(host->window, w.label.c_str());

@@ -69,6 +69,22 @@ std::string textArg(const std::string& json) {
   return v.is_string() ? v.get<std::string>() : js::textOf(v);
 }
 
+// The longest chat text read in one piece, in UTF-16 code units (the page's String.length). A
+// screenshot holds a few thousand; a pasted text far beyond that would hold the page for
+// seconds and take the core's memory, so it is refused here, before any parsing step.
+constexpr std::size_t kMaxChatText = 20000;
+
+std::string tooLongMessage(std::size_t units) {
+  return "文字太長，沒有解析：一段聊天文字最多 " + std::to_string(kMaxChatText) + " 字，這段有 " +
+         std::to_string(units) + " 字";
+}
+
+std::string limitedText(std::string text) {
+  const std::size_t units = js::utf16Length(text);
+  if (units > kMaxChatText) throw UserError(tooLongMessage(units));
+  return text;
+}
+
 std::vector<std::string> namesArg(const std::string& json) {
   std::vector<std::string> out;
   Json v = arg(json);
@@ -84,7 +100,8 @@ std::string chatConstants() {
     Json words = Json::array();
     for (auto w : SHIFT_WORDS) words.push_back(encode(w));
     return Json{{"DEFAULT_SHIFT_MAP", DEFAULT_SHIFT_MAP()}, {"WORD_ALIAS", WORD_ALIAS()}, {"CN_WD", CN_WD()},
-                {"SHIFT_WORDS", words}, {"IMP_DEFAULT_ALIASES", IMP_DEFAULT_ALIASES()}};
+                {"SHIFT_WORDS", words}, {"IMP_DEFAULT_ALIASES", IMP_DEFAULT_ALIASES()},
+                {"MAX_TEXT", kMaxChatText}};
   });
 }
 
@@ -113,7 +130,7 @@ std::string computeAllowed(const std::string& rowParse, const std::string& shift
 std::string parseText(const std::string& text, const std::string& opts) {
   return guarded([&] {
     Json out = Json::array();
-    for (const auto& b : chat::parseText(decode(textArg(text)), readOptions(arg(opts)))) out.push_back(toJson(b));
+    for (const auto& b : chat::parseText(decode(limitedText(textArg(text))), readOptions(arg(opts)))) out.push_back(toJson(b));
     return out;
   });
 }
@@ -131,7 +148,14 @@ std::string summarize(const std::string& block) {
 }
 
 std::string lcsLen(const std::string& a, const std::string& b) {
-  return guarded([&] { return Json(chat::lcsLen(std::string_view(textArg(a)), std::string_view(textArg(b)))); });
+  return guarded([&] {
+    // The measure takes time in the product of the lengths; names and short lines are what it is for.
+    constexpr std::size_t kMaxCompared = 2000;
+    const std::string x = textArg(a), y = textArg(b);
+    if (js::utf16Length(x) > kMaxCompared || js::utf16Length(y) > kMaxCompared)
+      throw UserError("文字太長：相比的兩段文字各最多 " + std::to_string(kMaxCompared) + " 字");
+    return Json(chat::lcsLen(std::string_view(x), std::string_view(y)));
+  });
 }
 
 std::string impRank(const std::string& block) {
@@ -165,7 +189,22 @@ std::string impResolvePerson(const std::string& name, const std::string& aliases
 }
 
 std::string impReparse(const std::string& args) {
-  return guarded([&] { return chat::impReparse(arg(args)); });
+  return guarded([&] {
+    Json a = arg(args);
+    // A screenshot's text past the limit is set aside (the page shows why), the rest is parsed.
+    Json refused = Json::array();
+    if (a.is_object() && a.contains("images") && a["images"].is_array())
+      for (Json& img : a["images"]) {
+        const std::size_t units = js::utf16Length(js::textAt(img, "text"));
+        if (units <= kMaxChatText) continue;
+        img["status"] = "refused";
+        refused.push_back(Json{{"imgId", js::textAt(img, "id")}, {"message", tooLongMessage(units)}});
+      }
+    Json out = chat::impReparse(a);
+    if (!refused.empty() && out.is_object() && out["warnings"].is_array())
+      for (Json& w : refused) out["warnings"].push_back(std::move(w));
+    return out;
+  });
 }
 
 std::string impSupportShifts(const std::string& shiftMap) {

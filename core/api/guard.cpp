@@ -5,6 +5,8 @@
 namespace tolvenry::api {
 
 Json parseArg(std::string_view text) {
+  if (js::nestingDepth(text) > js::MAX_DEPTH)
+    throw UserError("JSON 格式錯誤：資料的巢狀層數超過上限 " + std::to_string(js::MAX_DEPTH) + " 層");
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {

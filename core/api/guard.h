@@ -24,7 +24,8 @@ inline std::string errorRecord(std::string_view message) {
   return e.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Parses one JSON argument; a malformed text becomes "JSON 格式錯誤：" and the parser's message.
+// Parses one JSON argument; a malformed text, or one nested deeper than js::MAX_DEPTH, becomes
+// "JSON 格式錯誤：" and the reason.
 Json parseArg(std::string_view text);
 
 // A month record argument: a JSON object; anything else is refused with the format message.

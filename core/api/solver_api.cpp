@@ -11,6 +11,7 @@
 #include "solver/evaluate.h"
 #include "solver/explain.h"
 #include "solver/generation.h"
+#include "solver/limits.h"
 #include "solver/search.h"
 #include "solver/warnings.h"
 
@@ -21,6 +22,13 @@ namespace {
 double steadyMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The month the engine searches, refused when it is far larger than a month.
+Json schedulableMonthArg(const std::string& data) {
+  Json D = checkedMonthArg(data);
+  if (auto why = solver::tooLargeToSchedule(D)) throw UserError(*why);
+  return D;
 }
 
 // A day index argument.
@@ -49,7 +57,7 @@ Json effortJson(const solver::SolveOptions& o) {
 
 std::string generate(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    Json D = schedulableMonthArg(data);
     Json rules = parseArg(rulesText);
     // A month with nobody or nothing to schedule gets the reason instead of a search.
     if (auto why = month::generationProblem(D); !why.empty())
@@ -60,7 +68,7 @@ std::string generate(const std::string& data, const std::string& rulesText) {
 
 std::string solve(const std::string& data, const std::string& rulesText, const std::string& options) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    Json D = schedulableMonthArg(data);
     Json rules = parseArg(rulesText);
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
@@ -160,7 +168,7 @@ std::string editsAfterGeneration(const std::string& data, const std::string& rul
 }
 
 std::string restoredGeneration(const std::string& data, const std::string& rulesText) {
-  return guarded([&] { return solver::restoredGeneration(checkedMonthArg(data), parseArg(rulesText)); });
+  return guarded([&] { return solver::restoredGeneration(schedulableMonthArg(data), parseArg(rulesText)); });
 }
 
 std::string unfilledWhy(const std::string& data, const std::string& rulesText, const std::string& last) {

@@ -61,15 +61,24 @@ std::u16string suggestionKey(std::string_view name) {
   return n;
 }
 
+namespace {
+// A chat display name has at most 20 characters and a roster name is as short: only this many
+// code units of either take part in the comparison, which keeps it (a subsequence measure,
+// quadratic in the lengths) bounded whatever text arrives.
+constexpr std::size_t kComparedUnits = 64;
+}  // namespace
+
 std::string suggestPerson(std::string_view name, const std::vector<std::string>& persons) {
   std::u16string n = suggestionKey(name);
   if (n.empty()) return "";
+  if (n.size() > kComparedUnits) n.resize(kComparedUnits);
   double best = 0;
   const std::string* winner = nullptr;
   for (const std::string& person : persons) {
-    std::u16string p = toU16(person);
+    std::u16string p = toU16(person.substr(0, kComparedUnits * 4));
     // An empty roster name is contained in every name; it never stands for anyone.
     if (p.empty()) continue;
+    if (p.size() > kComparedUnits) p.resize(kComparedUnits);
     double score = 0;
     if (p == n) {
       score = 100;

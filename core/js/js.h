@@ -13,9 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "js/indexed_map.h"
+
 namespace tolvenry {
 
-using Json = nlohmann::ordered_json;
+// Objects keep their keys in insertion order and find them in constant time.
+using Json = nlohmann::basic_json<js::IndexedMap>;
 
 namespace js {
 
@@ -66,6 +69,13 @@ double parseInt10(std::string_view s);
 
 // Array.prototype.join over texts.
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
+// The deepest nesting of lists and objects a record may have. Records are a few levels deep;
+// the limit keeps every reader and writer of the core (the JSON writer recurses) on a short
+// stack whatever a file holds.
+inline constexpr std::size_t MAX_DEPTH = 256;
+// The nesting depth of JSON text: brackets outside strings, counted in one pass.
+std::size_t nestingDepth(std::string_view text);
 
 // UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
 std::size_t utf16Length(std::string_view s);

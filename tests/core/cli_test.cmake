@@ -26,9 +26,8 @@ expect_run(ARGS normalize ${WORK}/missing.json STATUS 2)
 
 # The month switch and the holiday table.
 expect_run(ARGS holidays 2027 2 STATUS 0 STDOUT "^2/5\n2/6\n2/7\n2/8\n2/9\n2/10\n2/27\n2/28\n$")
-expect_run(ARGS holidays 2027 STATUS 1)
 expect_run(ARGS switch ${WORK}/ok.json 117 2 STATUS 0 STDOUT "\"2/29\".*\"month\": \"117年2月\"")
-expect_run(ARGS switch ${WORK}/ok.json 116 13 STATUS 2 STDERR "^無法切換至民國 116 年 13 月\n$")
+expect_run(ARGS switch ${WORK}/ok.json 116 13 STATUS 2 STDERR "^用法：tolvenry-cli switch FILE 民國年\\(1–8088\\) 月\\(1–12\\)")
 expect_run(ARGS switch ${WORK}/bad.json 116 2 STATUS 2 STDERR "^JSON 格式錯誤：")
 
 # parse: messages with their calendars; suggest: a roster name.
@@ -71,7 +70,7 @@ expect_run(ARGS solve --seeds 1 --iters 500 --format line-person STATUS 0
 expect_run(ARGS solve --seeds 1 --iters 500 --format ics --person Vessa STATUS 0
            STDOUT "^BEGIN:VCALENDAR\nVERSION:2.0\n.*X-WR-CALNAME:Quorrin 116年1月 班表 Vessa\n.*BEGIN:VEVENT\nUID:2027010[0-9]-[0-9a-f]+@tolvenry\n.*END:VCALENDAR\n$")
 expect_run(ARGS solve --seeds 1 --iters 500 --format ics --person Nobody STATUS 2 STDERR "^班表裡沒有這位人員：Nobody\n$")
-expect_run(ARGS solve --format line-day --person Vessa STATUS 1 STDERR "^用法：")
+expect_run(ARGS solve --format line-day --person Vessa STATUS 2 STDERR "^用法：")
 expect_run(ARGS solve --format ics --out ${WORK}/missing-folder STATUS 2 STDERR "^無法寫入檔案：")
 expect_run(ARGS solve --seeds zero STATUS 2 STDERR "^--seeds 需為正整數")
 expect_run(ARGS solve --threads 0 STATUS 2 STDERR "^--threads 需為正整數")
@@ -86,7 +85,7 @@ expect_run(ARGS evaluate --assign ${WORK}/cells.json STATUS 0
            STDERR "^手動調整有 1 筆無法使用，已略過：沒有這位人員「Zed」\n$")
 expect_run(ARGS evaluate --assign ${WORK}/settings.json STATUS 2 STDERR "^排班結果需為陣列")
 expect_run(ARGS evaluate --assign ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
-expect_run(ARGS evaluate STATUS 1 STDERR "用法：tolvenry-cli evaluate --assign FILE")
+expect_run(ARGS evaluate STATUS 2 STDERR "用法：tolvenry-cli evaluate --assign FILE")
 expect_run(ARGS solve --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"unfilledWhy\":\\[{\"d\":1,\"date\":\"1/2\",\"code\":\"E\"")
 
 # check: the labour-law check of a given rota (the `assign` of solve's JSON) or of the generated one.
@@ -101,7 +100,7 @@ expect_run(ARGS check --data ${WORK}/week.json --assign ${WORK}/week-assign.json
            STDOUT "^\\[{\"rule\":\"consecutive\",\"article\":\"第 36 條\",\"person\":\"A\",\"from\":\"2/1\",\"to\":\"2/8\",\"value\":8,\"limit\":6,")
 file(WRITE ${WORK}/no-assign.json "{\"x\": 1}")
 expect_run(ARGS check --assign ${WORK}/no-assign.json STATUS 2 STDERR "^排班結果格式不符")
-expect_run(ARGS check --format csv STATUS 1)
+expect_run(ARGS check --format csv STATUS 2 STDERR "^用法：tolvenry-cli check")
 expect_run(ARGS check STATUS 0 STDOUT "^勞基法檢查（標準工時，依 [0-9-]+ 版條文）\n✓ 例假與休息日")
 
 # solve --pins: the pinned cells stay; a pin the day does not ask for is reported on stderr.
@@ -111,3 +110,36 @@ expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 STATUS 0
            STDERR "^鎖定無法全部保留：Oskel 1/9 鎖定的支援早當天沒有需求，無法保留在排班中\n$")
 expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"pinMessage\":\"鎖定無法全部保留：")
 expect_run(ARGS solve --pins ${WORK}/settings.json STATUS 2 STDERR "^鎖定格式不符：需為清單")
+
+# Every wrong argument exits 2 with the command's usage line (each case: the arguments joined
+# by "|", since a CMake list cannot hold lists).
+foreach(wrong
+    "" "nosuch" "seed|extra" "normalize" "normalize|a|b" "holidays|2027" "holidays|2027|13" "holidays|0|0"
+    "holidays|2027|0" "holidays|1911|1" "holidays|2027|1.5" "holidays|-1|2" "switch|${WORK}/ok.json|0|1"
+    "switch|${WORK}/ok.json|116|0" "switch|${WORK}/ok.json|116" "switch|${WORK}/ok.json|x|1"
+    "parse" "parse|${WORK}/chat.txt|--month|13" "parse|${WORK}/chat.txt|--year|0" "parse|${WORK}/chat.txt|--cutoff|1-10"
+    "suggest" "solve|extra" "solve|--format|xml" "solve|--seeds|zero" "solve|--seeds|1|--seeds|2"
+    "solve|--iters|-3" "solve|--threads|0" "solve|--data" "serve|--port|70000" "serve|--port|x" "serve|--timeout|0"
+    "serve|extra")
+  string(REPLACE "|" ";" wrong_args "${wrong}")
+  expect_run(ARGS ${wrong_args} STATUS 2 STDERR "用法：tolvenry-cli ")
+endforeach()
+
+# A settings file is taken whole or refused with every wrong field named; deep nesting is an
+# error message, never a crash.
+foreach(case
+    "{\"rules\": 5}|^規則設定格式不符：需為規則物件"
+    "{\"rules\": {\"maxConsec\": -5}}|^規則設定檔有誤，沒有載入：maxConsec（連續上班上限（天））需為 1 到 7 的整數，檔案中是 -5"
+    "{\"maxConsec\": 3.5, \"balance\": \"yes\"}|^規則設定檔有誤，沒有載入：maxConsec.*需為 1 到 7 的整數.*；balance.*需為 true 或 false"
+    "{\"rules\": {\"custom\": [{\"type\": \"nope\"}, 7]}}|^規則設定檔有誤，沒有載入：自訂規則第 1 條的 type 不是已知的規則類型.*；自訂規則第 2 條需為物件")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 content)
+  list(GET parts 1 message)
+  file(WRITE ${WORK}/refused.json "${content}")
+  expect_run(ARGS solve --rules ${WORK}/refused.json STATUS 2 STDERR "${message}")
+endforeach()
+string(REPEAT "{\"a\":" 50000 open)
+string(REPEAT "}" 50000 close)
+file(WRITE ${WORK}/deep.json "${open}1${close}")
+expect_run(ARGS solve --rules ${WORK}/deep.json STATUS 2 STDERR "^JSON 格式錯誤：資料的巢狀層數超過上限 256 層")
+expect_run(ARGS normalize ${WORK}/deep.json STATUS 2 STDERR "^JSON 格式錯誤：資料的巢狀層數超過上限 256 層")

@@ -159,6 +159,19 @@ test('each refused file shows its alert and changes nothing', async () => {
     ['#btnImportData', { ...seed, demand: 0 }, FORMAT],
     ['#btnImportData', { ...seed, persons: 'Oskel' }, FORMAT],
     ['#btnImportData', '"text"', FORMAT],
+    ['#btnImportData', { ...seed, persons: ['Oskel', 1, null, {}, [], ' '] },
+      '資料檔有誤，沒有載入：persons 第 2 位的名字需為非空白的文字，檔案中是 1；persons 第 3 位的名字需為非空白的文字，檔案中是 null；' +
+      'persons 第 4 位的名字需為非空白的文字，檔案中是 {}；persons 第 5 位的名字需為非空白的文字，檔案中是 []；persons 第 6 位的名字需為非空白的文字，檔案中是 " "。'],
+    ['#btnLoadCfg', { rules: 5 }, '規則設定檔有誤，沒有載入：rules 需為規則物件，檔案中是 5。'],
+    ['#btnLoadCfg', { rules: { maxConsec: -5, noLateEarly: 'true', cutoffDate: 25, vessaEarlyCap: 7 } },
+      '規則設定檔有誤，沒有載入：maxConsec（連續上班上限（天））需為 1 到 7 的整數，檔案中是 -5；noLateEarly（晚班後隔日不排早班）需為 true 或 false，檔案中是 "true"；' +
+      'cutoffDate（不排支援的起始日）需為日期文字（例如 1/25），檔案中是 25；vessaEarlyCap（每週早班上限（天））需為 0 到 6 的整數，檔案中是 7。'],
+    ['#btnLoadCfg', { rules: { custom: { a: 1 } } }, '規則設定檔有誤，沒有載入：custom（自訂規則）需為清單，檔案中是 {"a":1}。'],
+    ['#btnLoadCfg', { rules: { custom: [{ type: 'weekShiftCap', enabled: 1, params: { cap: 'two', person: 3, shift: 'E' } }] } },
+      '規則設定檔有誤，沒有載入：自訂規則第 1 條（每週班別上限）的 enabled 需為 true 或 false，檔案中是 1；' +
+      '自訂規則第 1 條（每週班別上限）的 person（人員）需為文字，檔案中是 3；自訂規則第 1 條（每週班別上限）的 cap（上限）需為數字，檔案中是 "two"。'],
+    ['#btnLoadCfg', '[[[[' .repeat(100) + ']]]]'.repeat(100), 'JSON 格式錯誤：資料的巢狀層數超過上限 256 層'],
+    ['#btnImportData', '{"a":'.repeat(100000) + '1' + '}'.repeat(100000), 'JSON 格式錯誤：資料的巢狀層數超過上限 256 層'],
   ];
   for (const [button, content, want] of cases) {
     const shown = await chooseFile(page, button, { name: 'f.json', content });
@@ -207,7 +220,7 @@ test('absurd value types load and every tab draws', async () => {
   await openTab(page, 'rules');
   const seed = JSON.parse((await download(page, '#btnExportData')).text);
   const absurd = [
-    { ...seed, persons: ['Oskel', 7, null, { a: 1 }], wd: 'x', holidays: 3, e16: 'none' },
+    { ...seed, wd: 'x', holidays: 3, e16: 'none' },
     { ...seed, elig: { E: { Oskel: [-3, '1', 99, 1.5, null] }, L: 'all' }, demand: { 0: 'E', 1: [7, null], '-1': ['E'] } },
     { ...seed, shifts: { E: { label: 5, hours: '7' }, L: { hours: [1] } }, shiftsW: 'no', shiftsH: [1] },
     { ...seed, avail: [], xpost: 5, blackRest: { Vessa: 'x' }, warnDates: { '1/2': 'oops', '1/3': [1, null] } },
@@ -260,25 +273,4 @@ test('reset of the stored month: cancel, confirm, and the next start', async () 
   assert.equal(await stored(page, 'scheduler_data_v2'), null);
   assert.deepEqual(errors, []);
   await context.close();
-});
-
-test('a stored month that is not JSON or lacks demand: the seed month, the text stays', async () => {
-  const seedText = await (async () => {
-    const { context, page } = await openPage(browser, server.url);
-    await openTab(page, 'rules');
-    const t = (await download(page, '#btnExportData')).text;
-    await context.close();
-    return t;
-  })();
-  const noDemand = JSON.parse(seedText);
-  noDemand.shop = 'Elsewhere';
-  delete noDemand.demand;
-  for (const text of ['{"persons": [', JSON.stringify(noDemand)]) {
-    const { context, page, errors } = await openPage(browser, server.url, { storage: { scheduler_data_v2: text } });
-    assert.equal(await page.textContent('#hdrShop'), '· Quorrin');
-    assert.equal(await page.locator('#availTable tbody tr').count(), 31);
-    assert.equal(await stored(page, 'scheduler_data_v2'), text);
-    assert.deepEqual(errors, []);
-    await context.close();
-  }
 });

@@ -113,9 +113,10 @@ test('the queue takes only images, survives a removal, re-parses edits and learn
   const seen = dialogs(page);
   await openImportTab(page);
 
-  // Only other files: nothing happens.
-  await drop(page, [fileRecord('notes.txt', 'text/plain', Buffer.from('休：1/3'))]);
+  // Only other files: nothing is queued, and the page says which files it left out.
+  await drop(page, [fileRecord('notes.txt', 'text/plain', Buffer.from('休：1/3')), fileRecord('plan.pdf', 'application/pdf', Buffer.from('%PDF-1.4'))]);
   assert.equal(await page.isVisible('#impImgsCard'), false);
+  assert.equal(await page.textContent('#toast'), '只能加入圖片檔（PNG、JPG、WEBP、BMP、GIF）：notes.txt、plan.pdf 沒有加入');
 
   // d04 is removed while d03 is recognised; nothing stays waiting.
   await choose(page, ['d03.png', 'd04.png', 'd05.png']);

@@ -165,18 +165,20 @@ test('stored rules of unknown types, absent persons and broken text', async () =
   assert.deepEqual(errors, []);
   await context.close();
 
-  // Stored text that is not JSON: the defaults, and the text stays until the next save.
+  // Stored text that is not JSON: the defaults, and the text is kept aside, never overwritten.
   ({ context, page, errors } = await openPage(env.browser, env.server.url, { storage: { scheduler_cfg: '{"maxConsec": 2,' } }));
   await openTab(page, 'rules');
   assert.equal(await setting(page, 'maxConsec').inputValue(), '4');
-  assert.equal(await stored(page, 'scheduler_cfg'), '{"maxConsec": 2,');
+  assert.equal(await stored(page, 'scheduler_cfg_backup'), '{"maxConsec": 2,');
+  assert.match(await page.textContent('#storageNotice'), /本機儲存的規則設定無法讀取，已原封不動另存為「scheduler_cfg_backup」/);
   await setting(page, 'noLateEarly').uncheck();
   assert.equal((await storedJson(page, 'scheduler_cfg')).noLateEarly, false);
+  assert.equal(await stored(page, 'scheduler_cfg_backup'), '{"maxConsec": 2,');
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test('storage that throws is ignored and the page works in memory', async () => {
+test('storage that throws: the page works in memory and says the changes are not saved', async () => {
   for (const mode of ['denied', 'full']) {
     const context = await env.browser.newContext();
     await context.addInitScript((m) => {
@@ -198,6 +200,7 @@ test('storage that throws is ignored and the page works in memory', async () => 
     assert.equal(await page.locator('#customList .custom-card').count(), 3);
     await card(page, 2).locator('button.del').click();
     assert.equal(await page.locator('#customList .custom-card').count(), 2);
+    assert.match(await page.textContent('#storageNotice'), mode === 'full' ? /^儲存空間已滿，變更沒有保存/ : /^本機儲存無法寫入，變更沒有保存/);
     assert.deepEqual(errors, [], mode);
     await context.close();
   }

@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string optsText = opts.dump();
   Json blocks = Json::parse(tolvenry::api::parseText(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace), optsText));
+  // Text past the length the core reads is refused whole, before any parsing step.
+  if (isError(blocks)) {
+    check(blocks["error"].get<std::string>().rfind("文字太長，沒有解析：", 0) == 0, "parseText failed");
+    return 0;
+  }
   check(blocks.is_array(), "parseText did not return a list");
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const Json& b = blocks[i];

@@ -158,6 +158,29 @@ test('local storage written by the page is still there after the program is clos
   await stopRunning();
 });
 
+test('changes made just before the program is killed are there at the next start', async () => {
+  const s = await running();
+  // The program and the web view's own processes (the one holding local storage among them).
+  const pids = driver.programPids();
+  assert.ok(pids.length >= 2, 'the program and its web processes run under the driver');
+  // The page's own writes, as a rule edit makes them, then at once a kill that allows no clean-up.
+  await s.run(`document.querySelector('.tab[data-tab="rules"]').click();
+    const box = document.querySelector('#ruleForm input[data-key="maxConsec"]');
+    box.value = '6';
+    box.dispatchEvent(new Event('change'));
+    localStorage.setItem('tolvenry-kill-test', arguments[0]);
+    localStorage.removeItem('tolvenry-host-test');`, ['before the kill']);
+  for (const pid of pids) process.kill(pid, 'SIGKILL');
+  await until(() => findWindow(xvfb.display, 'Tolvenry').length === 0, 'the killed window to go');
+  await session.close().catch(() => {});
+  session = undefined;
+
+  const again = await running();
+  assert.deepEqual(await again.run(`return [localStorage.getItem('tolvenry-kill-test'), localStorage.getItem('tolvenry-host-test'),
+    JSON.parse(localStorage.getItem('scheduler_cfg')).maxConsec]`), ['before the kill', null, 6]);
+  await stopRunning();
+});
+
 test('hand edits and pins of the rota are there again after the program is closed and started again', async () => {
   const s = await running();
   const rota = 'return [...document.querySelectorAll("#schedTable td.pc")].map((td) => td.className + ":" + td.textContent)';

@@ -5,7 +5,7 @@ import { state } from './state.js';
 import { $, toast } from './util.js';
 import {
   ALL_MONTHS_FILE, CFG_FILE, dataFileName, downloadFile, monthKeyOf, readJson, readMonthRecord, removeDataLocal,
-  saveDataLocal, saveLocal, storedMonthTexts, storeMonth,
+  saveDataLocal, saveLocal, storedMonthTexts, storeMonth, writeProblem,
 } from './storage.js';
 import { changed, MONTH, RULES } from './controller.js';
 import { generate } from './generate.js';
@@ -24,13 +24,13 @@ function applySettingsFile(o) {
 }
 
 function applyDataFile(o) {
-  const check = engine.checkMonth(o);
+  const check = engine.checkDataFile(o);
   if (!check.ok) {
     alert(check.message);
     return;
   }
   state.DATA = readMonthRecord(o);
-  saveDataLocal();
+  const saved = saveDataLocal();
   const dates = Array.isArray(state.DATA.dates) ? state.DATA.dates : [];
   const first = dates.length ? String(dates[0] ?? '') : '';
   const last = dates.length ? String(dates[dates.length - 1] ?? '') : '';
@@ -38,7 +38,9 @@ function applyDataFile(o) {
   const sub = document.querySelector('header .sub');
   if (sub) sub.textContent = first + '–' + last + ' 依匯入資料重排；規則可於「規則設定」增刪';
   generate({ restore: true });
-  alert('資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。');
+  alert(saved
+    ? '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。'
+    : '資料已載入畫面，但沒有存進本機：' + writeProblem() + '重新整理後會回到先前儲存的資料。');
 }
 
 function resetData() {
@@ -81,6 +83,7 @@ function applyAllMonths(o) {
   const loaded = [];
   const broken = [];
   let replaced = false;
+  let saved = true;
   o.months.forEach((m, i) => {
     let D;
     try {
@@ -90,7 +93,7 @@ function applyAllMonths(o) {
       broken.push('第 ' + (i + 1) + ' 個月份' + (title ? '（' + title + '）' : ''));
       return;
     }
-    storeMonth(D);
+    saved = storeMonth(D) && saved;
     loaded.push(D.month || '本月');
     if (monthKeyOf(D) === current) {
       state.DATA = D;
@@ -98,12 +101,13 @@ function applyAllMonths(o) {
     }
   });
   if (replaced) {
-    saveDataLocal();
+    saved = saveDataLocal() && saved;
     changed(MONTH);
     generate();
   }
   alert('已匯入 ' + loaded.length + ' 個月份' + (loaded.length ? '：' + loaded.join('、') : '') +
-    (broken.length ? '\n無法讀取，未匯入：' + broken.join('、') : ''));
+    (broken.length ? '\n無法讀取，未匯入：' + broken.join('、') : '') +
+    (saved ? '' : '\n沒有全部存進本機：' + writeProblem()));
 }
 
 // A chooser reads its first file and is cleared at once, so the same file can be chosen again.

@@ -7,7 +7,7 @@ import { startWorkers } from './workers.js';
 import { state } from './state.js';
 import { $ } from './util.js';
 import { bind } from './shell.js';
-import { loadLocal, loadDataLocal } from './storage.js';
+import { checkStoredAliases, loadLocal, loadDataLocal } from './storage.js';
 import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
 import { bindFileCard } from './files.js';
 import { refreshWarnDates, generate } from './generate.js';
@@ -34,6 +34,7 @@ async function start() {
   initPublish();
   loadLocal();
   loadDataLocal();
+  checkStoredAliases();
   initYearMonthBar();
   updateHeaderFromData();
   renderRules();

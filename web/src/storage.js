@@ -1,14 +1,21 @@
 // Local storage and the settings and data files. Storage may be missing, disabled or full:
-// every access is guarded and a failure leaves the page working on its in-memory records.
-// Whether a stored or chosen record is usable is the core's decision (checkMonth,
-// readSettingsFile, normalizeMonth); this module only moves text in and out.
+// every access is guarded and the page keeps working on its in-memory records, but nothing is
+// lost without a word. Every write goes through writeStored, which says on the page when a
+// write was refused (the stored copy from before stays as it was); a stored record that cannot
+// be read is moved aside under a backup key and the page says so, so that the next save cannot
+// overwrite it. Whether a stored or chosen record is usable is the core's decision
+// (checkMonth, readSettingsFile, normalizeMonth); this module only moves text in and out.
 import { engine } from './engine.js';
 import { state } from './state.js';
-import { toast } from './util.js';
+import { $, toast } from './util.js';
 
 export const CFG_KEY = 'scheduler_cfg';
 export const DATA_KEY = 'scheduler_data_v2';
+export const ALIAS_KEY = 'scheduler_aliases_v1';
 export const CFG_FILE = '排班規則設定.json';
+
+export const STORAGE_FULL = '儲存空間已滿，變更沒有保存：本機先前儲存的資料維持原樣。請先用「匯出本月資料範本」與「下載規則設定」留下檔案，再清出瀏覽器的儲存空間。';
+export const STORAGE_REFUSED = '本機儲存無法寫入，變更沒有保存：本機先前儲存的資料維持原樣。請用「匯出本月資料範本」與「下載規則設定」留下檔案。';
 
 function store() {
   try {
@@ -18,7 +25,7 @@ function store() {
   }
 }
 
-function readKey(key) {
+export function readStored(key) {
   try {
     return store()?.getItem(key) ?? null;
   } catch {
@@ -26,22 +33,124 @@ function readKey(key) {
   }
 }
 
-function writeKey(key, text) {
+function isQuotaError(e) {
+  return !!e && (e.name === 'QuotaExceededError' || e.code === 22 || e.name === 'NS_ERROR_DOM_QUOTA_REACHED');
+}
+
+// --- the notice above the tabs ----------------------------------------------------------------
+// What went wrong with storage stays in view (a toast would vanish before it is read) until the
+// user closes it; a refused write's line goes away by itself once a later write succeeds.
+
+const notices = new Map();
+
+function drawNotices() {
+  let box = $('storageNotice');
+  if (!box) {
+    const main = document.querySelector('main');
+    if (!main) return;
+    box = document.createElement('div');
+    box.id = 'storageNotice';
+    box.className = 'storage-notice';
+    box.setAttribute('role', 'alert');
+    main.prepend(box);
+  }
+  box.replaceChildren();
+  for (const text of notices.values()) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    box.appendChild(line);
+  }
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.className = 'btn-light';
+  close.textContent = '知道了';
+  close.addEventListener('click', () => {
+    notices.clear();
+    drawNotices();
+  });
+  box.appendChild(close);
+  box.hidden = notices.size === 0;
+}
+
+function notice(kind, text) {
+  if (text) notices.set(kind, text);
+  else if (!notices.delete(kind)) return;
+  drawNotices();
+}
+
+// --- writing and reading ------------------------------------------------------------------------
+
+// Writes each [key, text]; false when the store refused any of them. A refused write changes
+// nothing that was stored (Web Storage keeps the old value when setItem throws). The notice
+// says so until a later save goes through whole.
+export function writeAll(items) {
+  let refusal = null;
+  for (const [key, text] of items) {
+    try {
+      const s = store();
+      if (!s) throw new Error('no local storage');
+      s.setItem(key, text);
+    } catch (e) {
+      refusal = refusal || e;
+    }
+  }
+  notice('write', refusal ? (isQuotaError(refusal) ? STORAGE_FULL : STORAGE_REFUSED) : '');
+  return !refusal;
+}
+
+export function writeStored(key, text) {
+  return writeAll([[key, text]]);
+}
+
+// Why the latest write was refused ('' once a write succeeded).
+export function writeProblem() {
+  return notices.get('write') || '';
+}
+
+function removeStored(key) {
   try {
-    store()?.setItem(key, text);
-  } catch { /* full or refused: the in-memory record stays the truth */ }
+    store()?.removeItem(key);
+  } catch { /* nothing stored, or storage refused */ }
+}
+
+// The first free backup key of key: key_backup, key_backup2, ...
+function backupKeyFor(key) {
+  for (let n = 1; ; n++) {
+    const k = key + '_backup' + (n === 1 ? '' : n);
+    if (readStored(k) === null) return k;
+  }
+}
+
+// Moves an unreadable stored text aside and tells the user what stands in for it.
+function keepAside(key, text, what, instead) {
+  const backup = backupKeyFor(key);
+  let moved = false;
+  try {
+    store().setItem(backup, text);
+    moved = true;
+  } catch { /* full: the text stays where it is */ }
+  if (moved) {
+    removeStored(key);
+    notice('aside:' + key, `本機儲存的${what}無法讀取，已原封不動另存為「${backup}」，目前${instead}。`);
+  } else {
+    notice('aside:' + key, `本機儲存的${what}無法讀取，儲存空間也不足以另存備份；原內容仍在「${key}」，下次變更會覆蓋它。目前${instead}。`);
+  }
 }
 
 export function saveLocal() {
-  writeKey(CFG_KEY, JSON.stringify(state.rules));
+  return writeStored(CFG_KEY, JSON.stringify(state.rules));
 }
 
 export function loadLocal() {
+  const text = readStored(CFG_KEY);
+  if (!text) return;
   try {
-    const text = readKey(CFG_KEY);
-    if (!text) return;
-    state.rules = engine.readRules(JSON.parse(text));
-  } catch { /* unreadable: the defaults stay */ }
+    const o = JSON.parse(text);
+    if (o === null || typeof o !== 'object' || Array.isArray(o)) throw new Error('not a rules record');
+    state.rules = engine.readRules(o);
+  } catch {
+    keepAside(CFG_KEY, text, '規則設定', '使用預設規則');
+  }
 }
 
 // Every month is also kept under its own key, beside the others, so that switching back shows
@@ -54,10 +163,10 @@ export function monthKeyOf(D) {
   return MONTH_PREFIX + ym.roc + '-' + ym.month;
 }
 
+// True when the month was saved; false (with the notice shown) when the store refused it.
 export function saveDataLocal() {
   const text = JSON.stringify(state.DATA);
-  writeKey(DATA_KEY, text);
-  writeKey(monthKeyOf(state.DATA), text);
+  return writeAll([[DATA_KEY, text], [monthKeyOf(state.DATA), text]]);
 }
 
 // A month record read from storage or a file: checked and normalised by the core, and entries
@@ -71,14 +180,15 @@ export function readMonthRecord(o) {
 }
 
 // True when the stored month became the current one. A stored text that cannot be used is
-// left in place; the next save overwrites it.
+// moved aside under a backup key (and the user told), never left to be overwritten.
 export function loadDataLocal() {
+  const text = readStored(DATA_KEY);
+  if (text === null) return false;
   try {
-    const text = readKey(DATA_KEY);
-    if (text === null) return false;
     state.DATA = readMonthRecord(JSON.parse(text));
     return true;
   } catch {
+    keepAside(DATA_KEY, text, '本月資料', '顯示內建資料');
     return false;
   }
 }
@@ -86,7 +196,7 @@ export function loadDataLocal() {
 // The stored copy of a month: {data}, {broken: true} when its text cannot be used, or null
 // when that month was never kept.
 export function loadStoredMonth(roc, month) {
-  const text = readKey(MONTH_PREFIX + roc + '-' + month);
+  const text = readStored(MONTH_PREFIX + roc + '-' + month);
   if (text === null) return null;
   try {
     return { data: readMonthRecord(JSON.parse(text)) };
@@ -111,16 +221,26 @@ export function storedMonthTexts() {
 }
 
 export function storeMonth(D) {
-  writeKey(monthKeyOf(D), JSON.stringify(D));
+  return writeStored(monthKeyOf(D), JSON.stringify(D));
+}
+
+// The learned chat names are read where they are used (the import); a stored table that is
+// not a JSON object is moved aside at start-up like the other records.
+export function checkStoredAliases() {
+  const text = readStored(ALIAS_KEY);
+  if (text === null) return;
+  let o;
+  try {
+    o = JSON.parse(text);
+  } catch { /* kept aside below */ }
+  if (o === null || typeof o !== 'object' || Array.isArray(o)) keepAside(ALIAS_KEY, text, '名字對照（截圖匯入）', '從空白的對照開始');
 }
 
 // The current month's copy goes, and so does the kept copy of the month that replaces it
 // (the seed's), so that switching back later shows the seed too. Other months stay.
 export function removeDataLocal(seedMonth) {
-  try {
-    store()?.removeItem(DATA_KEY);
-    if (seedMonth) store()?.removeItem(monthKeyOf(seedMonth));
-  } catch { /* nothing stored, or storage refused */ }
+  removeStored(DATA_KEY);
+  if (seedMonth) removeStored(monthKeyOf(seedMonth));
 }
 
 // Offers text as a download under the given name.
@@ -142,9 +262,9 @@ export function downloadFile(name, text) {
 export const MAX_FILE_BYTES = 2 * 1024 * 1024;
 export const TOO_LARGE = '檔案太大，無法載入：規則設定檔與資料範本都不會超過 2 MB，請確認選的是正確的檔案。';
 
-// Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON,
-// and any failure while the value is applied, is reported as a JSON error; a file that cannot
-// be read at all is passed over without a message.
+// Reads a chosen file as UTF-8 JSON and hands the value to callback. Text that is not JSON (or
+// is nested deeper than the core reads), and any failure while the value is applied, is
+// reported as a JSON error; a file that cannot be read at all is passed over without a message.
 export function readJson(file, callback) {
   if (file.size > MAX_FILE_BYTES) {
     alert(TOO_LARGE);
@@ -154,19 +274,22 @@ export function readJson(file, callback) {
   reader.onload = () => {
     let value;
     try {
-      value = JSON.parse(String(reader.result));
+      value = engine.parseFile(String(reader.result));
     } catch (e) {
-      alert('JSON 格式錯誤：' + messageOf(e));
+      const m = messageOf(e);
+      alert(m.startsWith(JSON_ERROR) ? m : JSON_ERROR + m);
       return;
     }
     try {
       callback(value);
     } catch (e) {
-      alert('JSON 格式錯誤：' + messageOf(e));
+      alert(JSON_ERROR + messageOf(e));
     }
   };
   reader.readAsText(file, 'UTF-8');
 }
+
+const JSON_ERROR = 'JSON 格式錯誤：';
 
 function messageOf(e) {
   return e && e.message ? e.message : String(e);

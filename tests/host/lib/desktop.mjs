@@ -2,7 +2,7 @@
 // WebKitGTK's WebDriver (WebKitWebDriver) to read the page inside the real window. The host
 // allows automation only when started with its test-only --automation argument.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -131,5 +131,36 @@ export async function startDriver(env) {
     return session;
   }
 
-  return { open, stop: () => proc.kill(), stderr: () => stderr };
+  // The program the driver started (the driver's descendant running the host binary) and the
+  // web view's processes it started in turn.
+  function programPids() {
+    const found = [];
+    const walk = (pid) => {
+      let kids = [];
+      try {
+        kids = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
+      } catch { return; }
+      for (const k of kids) {
+        try {
+          if (realpathSync(`/proc/${k}/exe`) === realpathSync(hostBinary)) found.push(k);
+        } catch { /* gone meanwhile */ }
+        walk(k);
+      }
+    };
+    walk(proc.pid);
+    if (!found.length) return [];
+    const all = [found[0]];
+    const below = (pid) => {
+      try {
+        for (const k of readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number)) {
+          all.push(k);
+          below(k);
+        }
+      } catch { /* gone meanwhile */ }
+    };
+    below(found[0]);
+    return all;
+  }
+
+  return { open, programPids, stop: () => proc.kill(), stderr: () => stderr };
 }

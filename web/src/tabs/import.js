@@ -9,10 +9,10 @@ import { $, esc, toast } from '../util.js';
 import { switchTab } from '../shell.js';
 import { loadOcr } from '../ocr-loader.js';
 import { generate } from '../generate.js';
-import { saveDataLocal } from '../storage.js';
+import { ALIAS_KEY, readStored, saveDataLocal, writeStored } from '../storage.js';
 import { onChange, changed, MONTH } from '../controller.js';
 
-export const IMP_KEY = 'scheduler_aliases_v1';
+export const IMP_KEY = ALIAS_KEY;
 
 export const IMP_STATUS_TEXT = {
   'loading tesseract core': '載入辨識核心',
@@ -47,32 +47,20 @@ export const IMP = {
 
 // --- aliases ------------------------------------------------------------------------------
 
-function storedAliasText() {
-  try {
-    return localStorage.getItem(IMP_KEY);
-  } catch {
-    return null;
-  }
-}
-
 export function impAliases() {
-  return engine.impReadAliases(storedAliasText());
+  return engine.impReadAliases(readStored(IMP_KEY));
 }
 
 export function impSetAlias(name, person) {
   if (!name) return;
   const table = engine.impSetAlias(impAliases(), name, person || '');
-  try {
-    localStorage.setItem(IMP_KEY, JSON.stringify(table));
-  } catch { /* a full or refused store loses the alias, nothing else */ }
+  writeStored(IMP_KEY, JSON.stringify(table));
 }
 
 // Stores a whole alias table (after a roster change renamed or dropped its people).
 export function impStoreAliases(table) {
   if (!table || typeof table !== 'object') return;
-  try {
-    localStorage.setItem(IMP_KEY, JSON.stringify(table));
-  } catch { /* a full or refused store loses the change, nothing else */ }
+  writeStored(IMP_KEY, JSON.stringify(table));
 }
 
 // --- options ------------------------------------------------------------------------------
@@ -119,7 +107,12 @@ export async function impAddFiles(files) {
     alert(OCR_MISSING);
     return;
   }
-  const images = [...(files || [])].filter((f) => f && (String(f.type || '').startsWith('image/') || IMAGE_NAME.test(f.name || '')));
+  const all = [...(files || [])].filter(Boolean);
+  const isImage = (f) => String(f.type || '').startsWith('image/') || IMAGE_NAME.test(f.name || '');
+  const images = all.filter(isImage);
+  const others = all.filter((f) => !isImage(f));
+  if (others.length)
+    toast('只能加入圖片檔（PNG、JPG、WEBP、BMP、GIF）：' + others.map((f) => f.name || '未命名的檔案').join('、') + ' 沒有加入');
   if (!images.length) return;
   for (const f of images) {
     IMP.seq += 1;
@@ -233,12 +226,14 @@ function statusHtml(img) {
   if (img.status === 'pending') return '等待辨識';
   if (img.status === 'running') return '辨識中…';
   if (img.status === 'error') return '辨識失敗：' + esc(img.error);
+  if (img.status === 'refused') return esc(img.error);
   if (!img.text.trim()) return '辨識完成，但沒有讀到任何文字（空白的圖片？），這張不會套用';
   if (IMP.silent.has(img.id)) return '沒有讀到留言：這張看起來不是 LINE 留言串的截圖，這張不會套用';
   return '辨識完成（可修改下方文字）';
 }
 
-const rowTrouble = (img) => img.status === 'error' || (img.status === 'done' && (!img.text.trim() || IMP.silent.has(img.id)));
+const rowTrouble = (img) => img.status === 'error' || img.status === 'refused' ||
+  (img.status === 'done' && (!img.text.trim() || IMP.silent.has(img.id)));
 
 // Rows are kept and updated in place, so a text being edited keeps its caret and its
 // uncommitted changes while other screenshots finish.
@@ -264,7 +259,14 @@ export function impRenderImgs() {
         if (!cur) return;
         cur.text = ta.value;
         cur.doubtful = []; // the text is the user's now
-        if (cur.status !== 'done') cur.status = 'done';
+        // The core reads a limited length of text; a longer one stays in the box, unparsed.
+        const limit = engine.chatConstants().MAX_TEXT;
+        if (ta.value.length > limit) {
+          cur.status = 'refused';
+          cur.error = `文字太長，沒有解析：一張截圖的文字最多 ${limit} 字，這段有 ${ta.value.length} 字。請只貼上這張截圖的留言。`;
+        } else if (cur.status !== 'done') {
+          cur.status = 'done';
+        }
         impRenderImgs();
         impReparse();
       });
