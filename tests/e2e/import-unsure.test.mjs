@@ -1,25 +1,20 @@
 // What the import does with what it cannot be sure of, end to end with real recognition and
 // the network cut: a comment cut off by the last screenshot, the cells marked for checking and
 // their count, persons never taken on a weak match, and screenshots that give nothing.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, serve, root } from './lib/browser.mjs';
+import { useBrowser, root } from './lib/browser.mjs';
 import { openOffline } from './lib/offline.mjs';
 import { coreFactory } from '../web/core.mjs';
 import { openImportTab, choose, drop, settle, imageRows, messages, grid, fileRecord } from './lib/import.mjs';
 
-let browser, server, core;
+const env = useBrowser();
+let core;
 const call = (name, ...args) => JSON.parse(core[name](...args.map((a) => JSON.stringify(a))));
 before(async () => {
   core = await coreFactory()();
-  browser = await launch();
-  server = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
 });
 
 const shotsDir = join(root, 'build', 'screenshots');
@@ -40,7 +35,7 @@ function rosterMonth() {
 }
 
 test('a cut comment keeps the days it does not reach; every unsure cell says why and is counted', async () => {
-  const { context, page, errors, foreign } = await openOffline(browser, server.url, { storage: { scheduler_data_v2: JSON.stringify(rosterMonth()) } });
+  const { context, page, errors, foreign } = await openOffline(env.browser, env.server.url, { storage: { scheduler_data_v2: JSON.stringify(rosterMonth()) } });
   await openImportTab(page);
   await choose(page, ['d02.png', 'd01.png']); // out of order
   await settle(page);
@@ -91,9 +86,9 @@ test('a cut comment keeps the days it does not reach; every unsure cell says why
 });
 
 test('screenshots that give nothing say why on their row and leave the others alone', async () => {
-  const { context, page, errors } = await openOffline(browser, server.url, { storage: { scheduler_data_v2: JSON.stringify(rosterMonth()) } });
+  const { context, page, errors } = await openOffline(env.browser, env.server.url, { storage: { scheduler_data_v2: JSON.stringify(rosterMonth()) } });
   // Something other than a chat: a price list, as a phone would show it.
-  const other = await browser.newPage({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2 });
+  const other = await env.browser.newPage({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2 });
   await other.setContent('<body style="font:20px/1.8 \'Noto Sans CJK TC\',sans-serif;padding:24px"><h2>阿嬤滷肉飯 價目表</h2>' +
     '<div>滷肉飯 小 35 元</div><div>雞腿便當 90 元</div><div>排骨便當 85 元</div><div>貢丸湯 30 元</div><div>營業時間 10:30 到 20:00</div></body>');
   const priceList = await other.screenshot();
@@ -150,7 +145,7 @@ test('screenshots that give nothing say why on their row and leave the others al
 });
 
 test('the fill-in form for the post is shown, selected and copied', async () => {
-  const { context, page, errors } = await openOffline(browser, server.url);
+  const { context, page, errors } = await openOffline(env.browser, env.server.url);
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await openImportTab(page);
   await page.click('#btnCopyTemplate');
