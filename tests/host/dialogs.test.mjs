@@ -3,10 +3,10 @@
 // dialog. Each dialog is found and answered from outside, as a person would, with xdotool.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
-import { root, hostBinary, outDir, until, startXvfb, freshHome, x11, startDriver } from './lib/desktop.mjs';
+import { root, hostBinary, outDir, until, startXvfb, homeWithDownloads, x11, startDriver } from './lib/desktop.mjs';
 import { pdfPages, offPage, lineAbove, toPng } from '../e2e/lib/pdf.mjs';
 
 const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
@@ -15,13 +15,7 @@ const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
 let xvfb, driver, session, downloads, env;
 before(async () => {
   xvfb = await startXvfb();
-  const home = freshHome('dialogs');
-  downloads = join(home.XDG_DATA_HOME, '..', 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  mkdirSync(home.XDG_CONFIG_HOME, { recursive: true });
-  writeFileSync(join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  env = { ...process.env, DISPLAY: xvfb.display, LANG: 'C.UTF-8', ...home };
-  delete env.WAYLAND_DISPLAY;
+  ({ downloads, env } = homeWithDownloads('dialogs', xvfb.display));
   driver = await startDriver(env);
   session = await driver.open();
   await session.ready();

@@ -5,18 +5,13 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { until, startXvfb, freshHome, x11, startDriver, outDir } from './lib/desktop.mjs';
+import { until, startXvfb, homeWithDownloads, x11, startDriver, outDir } from './lib/desktop.mjs';
 
 let xvfb, driver, session, downloads;
 before(async () => {
   xvfb = await startXvfb();
-  const home = freshHome('publish');
-  downloads = join(home.XDG_DATA_HOME, '..', 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  mkdirSync(home.XDG_CONFIG_HOME, { recursive: true });
-  writeFileSync(join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-  const env = { ...process.env, DISPLAY: xvfb.display, LANG: 'C.UTF-8', ...home };
-  delete env.WAYLAND_DISPLAY;
+  let env;
+  ({ downloads, env } = homeWithDownloads('publish', xvfb.display));
   driver = await startDriver(env);
   session = await driver.open();
   await session.ready();

@@ -2,7 +2,7 @@
 // WebKitGTK's WebDriver (WebKitWebDriver) to read the page inside the real window. The host
 // allows automation only when started with its test-only --automation argument.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -56,6 +56,19 @@ export function freshHome(name) {
     XDG_CONFIG_HOME: join(home, 'config'),
     XDG_RUNTIME_DIR: join(home, 'runtime'),
   };
+}
+
+// A fresh home whose download folder is known (GTK's save dialog opens there), and the
+// environment of a window on `display` with it, under a locale that is not Chinese.
+export function homeWithDownloads(name, display) {
+  const home = freshHome(name);
+  const downloads = join(home.XDG_DATA_HOME, '..', 'Downloads');
+  mkdirSync(downloads, { recursive: true });
+  mkdirSync(home.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(join(home.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  const env = { ...process.env, DISPLAY: display, LANG: 'C.UTF-8', ...home };
+  delete env.WAYLAND_DISPLAY;
+  return { downloads, env };
 }
 
 export function x11(display, cmd, args) {
