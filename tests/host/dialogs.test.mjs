@@ -120,17 +120,29 @@ test('the print button opens the print dialog, in Chinese under the C locale', a
   const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
     const [main] = await until(() => windows().length === 1 && windows()[0].title === PAGE_TITLE && windows(), 'the window', slow);
-    // Clicked until start-up has bound the button and the dialog shows.
+    // Clicked until start-up has bound the button and the dialog shows; a click is given time
+    // to open its dialog before the next, and a click that lands while the first dialog is on
+    // its way may still open a second one, so every extra window is closed below.
+    const extra = () => windows().filter((w) => w.id !== main.id);
+    let clicked = 0;
     const dialog = await until(() => {
-      x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
-      return windows().find((w) => w.id !== main.id);
+      if (Date.now() - clicked > 3000) {
+        x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
+        clicked = Date.now();
+      }
+      return extra()[0];
     }, 'the print dialog', slow);
     // GTK's own title for it, in the product's language although LANG is C.UTF-8.
     assert.equal(dialog.title, '列印');
     await new Promise((ok) => setTimeout(ok, 500));  // its first frame drawn
     x11(xvfb.display, xshot, [dialog.id, join(outDir, 'print-dialog.png')]);
-    press(dialog.id, 'Escape');
-    await until(() => windows().length === 1, 'the print dialog to close', slow);
+    await until(() => {
+      const open = extra();
+      for (const w of open) {
+        try { press(w.id, 'Escape'); } catch { /* closed meanwhile */ }
+      }
+      return open.length === 0;
+    }, 'the print dialog to close', slow);
   } finally {
     plain.kill();
   }
