@@ -41,9 +41,14 @@ std::string deepLists() {
   return text;
 }
 
-void readWithin200ms(benchmark::State& state, const std::string& text) {
+// Each run reads a text never read before: the facade keeps long texts it has read, and a
+// first reading is what a data file costs (white space at the end makes each text new).
+void readWithin200ms(benchmark::State& state, std::string text) {
   state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) {
+    state.PauseTiming();
+    text.push_back(' ');
+    state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     std::string out = tolvenry::api::normalizeMonth(text);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -58,5 +63,14 @@ BENCHMARK(BM_NormalizeManyNoteKeys)->Arg(5000)->Arg(20000)->Arg(60000)->Arg(1600
 
 void BM_NormalizeDeepLists2MB(benchmark::State& state) { readWithin200ms(state, deepLists()); }
 BENCHMARK(BM_NormalizeDeepLists2MB)->Unit(benchmark::kMillisecond);
+
+// A call the page makes with the month it holds (0.7 MB with 60,000 note keys): the text is the
+// one read at the call before, so it is not read again.
+void BM_HeaderViewOfTheHeldManyNotesMonth(benchmark::State& state) {
+  const std::string text = manyNotes(60000);
+  benchmark::DoNotOptimize(tolvenry::api::headerView(text));
+  for (auto _ : state) benchmark::DoNotOptimize(tolvenry::api::headerView(text));
+}
+BENCHMARK(BM_HeaderViewOfTheHeldManyNotesMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace

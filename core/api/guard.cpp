@@ -8,7 +8,7 @@ Json parseArg(std::string_view text) {
   if (js::nestingDepth(text) > js::MAX_DEPTH)
     throw UserError("JSON 格式錯誤：資料的巢狀層數超過上限 " + std::to_string(js::MAX_DEPTH) + " 層");
   try {
-    return Json::parse(text.begin(), text.end());
+    return js::parseRemembered(text);
   } catch (const Json::parse_error& e) {
     throw UserError(std::string("JSON 格式錯誤：") + e.what());
   }
@@ -23,7 +23,8 @@ Json monthArg(std::string_view text) {
 Json checkedMonthArg(std::string_view text) {
   Json D = parseArg(text);
   if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
-  return month::normalizeData(D);
+  month::normalizeData(D);
+  return D;
 }
 
 std::vector<int> assignArg(const Json& a, std::size_t slots) {

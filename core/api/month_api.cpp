@@ -10,7 +10,8 @@ std::string rawSeedMonth() { return month::RAW_DATA_JSON; }
 std::string seedMonth() {
   return guarded([] {
     Json d = Json::parse(month::RAW_DATA_JSON);
-    return month::normalizeData(d);
+    month::normalizeData(d);
+    return d;
   });
 }
 
@@ -18,7 +19,8 @@ std::string normalizeMonth(const std::string& data) {
   return guarded([&] {
     Json d = parseArg(data);
     if (!month::hasRequiredKeys(d)) throw UserError(std::string(month::FORMAT_MESSAGE));
-    return month::normalizeData(d);
+    month::normalizeData(d);
+    return d;
   });
 }
 

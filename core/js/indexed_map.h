@@ -67,10 +67,10 @@ struct IndexedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
 
   template <class K>
   std::pair<iterator, bool> emplace(K&& key, T&& t) {
-    iterator it = find(std::string_view(key));
-    if (it != this->end()) return {it, false};
+    const Probe p = probe(std::string_view(key));
+    if (p.pos < this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(p.pos), false};
     Container::emplace_back(std::forward<K>(key), std::forward<T>(t));
-    appended();
+    appended(p);
     return {std::prev(this->end()), true};
   }
 
@@ -101,8 +101,8 @@ struct IndexedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
     return find(std::string_view(key)) == this->end() ? 0 : 1;
   }
 
-  iterator find(std::string_view key) { return this->begin() + position(key); }
-  const_iterator find(std::string_view key) const { return this->begin() + position(key); }
+  iterator find(std::string_view key) { return this->begin() + static_cast<std::ptrdiff_t>(probe(key).pos); }
+  const_iterator find(std::string_view key) const { return this->begin() + static_cast<std::ptrdiff_t>(probe(key).pos); }
   iterator find(const key_type& key) { return find(std::string_view(key)); }
   const_iterator find(const key_type& key) const { return find(std::string_view(key)); }
   iterator find(const char* key) { return find(std::string_view(key)); }
@@ -126,10 +126,10 @@ struct IndexedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
     return emplace(value.first, std::move(value.second));
   }
   std::pair<iterator, bool> insert(const value_type& value) {
-    iterator it = find(std::string_view(value.first));
-    if (it != this->end()) return {it, false};
+    const Probe p = probe(std::string_view(value.first));
+    if (p.pos < this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(p.pos), false};
     Container::push_back(value);
-    appended();
+    appended(p);
     return {std::prev(this->end()), true};
   }
   template <class InputIt, class = decltype(*std::declval<InputIt&>()), class = decltype(++std::declval<InputIt&>())>
@@ -143,36 +143,44 @@ struct IndexedMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
   }
 
  private:
-  // The position of key in the list, or size() when it is not there.
-  std::ptrdiff_t position(std::string_view key) const {
-    const auto n = static_cast<std::ptrdiff_t>(this->size());
+  // Where a key is: its position in the list (size() when it is not there) and, when the index
+  // is in use and the key is missing, the free slot it would take and its tag.
+  struct Probe {
+    size_type pos;
+    std::size_t slot = 0;
+    std::uint32_t tag = 0;
+  };
+  Probe probe(std::string_view key) const {
+    const size_type n = this->size();
     if (slots_.empty()) {
-      for (std::ptrdiff_t i = 0; i < n; ++i)
-        if (keyAt(static_cast<size_type>(i)) == key) return i;
-      return n;
+      for (size_type i = 0; i < n; ++i)
+        if (keyAt(i) == key) return {i};
+      return {n};
     }
     const std::size_t mask = slots_.size() - 1;
     const std::size_t hash = std::hash<std::string_view>{}(key);
     const std::uint32_t tag = tagOf(hash);
     for (std::size_t h = hash & mask;; h = (h + 1) & mask) {
       const Slot s = slots_[h];
-      if (s.pos == 0) return n;
-      if (s.tag == tag && keyAt(s.pos - 1) == key) return static_cast<std::ptrdiff_t>(s.pos - 1);
+      if (s.pos == 0) return {n, h, tag};
+      if (s.tag == tag && keyAt(s.pos - 1) == key) return {s.pos - 1};
     }
   }
   std::string_view keyAt(size_type i) const { return Container::operator[](i).first; }
 
-  void appended() {
+  // The key just appended was missing at `p`: it takes the slot found there, unless the index
+  // is due to be made or widened (at most half the slots are used, so probes stay short).
+  void appended(const Probe& p) {
     if (slots_.empty() ? this->size() >= kIndexFrom : this->size() * 2 > slots_.size())
       reindex();
     else if (!slots_.empty())
-      place(this->size() - 1);
+      slots_[p.slot] = Slot{static_cast<std::uint32_t>(this->size()), p.tag};
   }
   void reindex() {
     slots_.clear();
     if (this->size() < kIndexFrom) return;
     std::size_t cap = 64;
-    while (cap < this->size() * 4) cap *= 2;
+    while (cap < this->size() * 2) cap *= 2;
     slots_.assign(cap, Slot{});
     for (size_type i = 0; i < this->size(); ++i) place(i);
   }

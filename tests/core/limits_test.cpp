@@ -61,6 +61,37 @@ TEST(Limits, ADataFileWithManyNotesIsReadWhole) {
   EXPECT_EQ(out["notes"]["n59999"], "x");
 }
 
+// Long arguments are read once and then copied from what was kept: every call sees the text it
+// was given, whatever an earlier call did with its own copy.
+TEST(Limits, RememberedArgumentsGiveEachCallItsOwnValue) {
+  Json D = seed();
+  for (int i = 0; i < 3000; ++i) D["notes"]["n" + std::to_string(i)] = "x";
+  const std::string month = D.dump();
+  ASSERT_GE(month.size(), js::REMEMBER_FROM);
+  const std::string rules = api::defaultRules();
+  // The switch rewrites its copy of the month; the same text read again is the old month.
+  for (int round = 0; round < 2; ++round) {
+    Json moved = Json::parse(api::switchYearMonth(month, "116", "2", rules, R"({"nowMs": 1})", "null"));
+    EXPECT_EQ(moved["monthText"], "116年2月");
+    EXPECT_EQ(Json::parse(api::headerView(month))["title"], "Tolvenry \u00B7 Quorrin 116年1月");
+    EXPECT_EQ(Json::parse(api::normalizeMonth(month))["notes"].size(), D["notes"].size());
+  }
+  // Texts of the same length that differ in one byte, read in turns, are told apart.
+  std::string other = month;
+  other.replace(other.find("116年1月"), std::string("116年1月").size(), "117年1月");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Json::parse(api::headerView(other))["roc"], 117);
+    EXPECT_EQ(Json::parse(api::headerView(month))["roc"], 116);
+  }
+  // A long malformed text is refused every time it comes.
+  const std::string broken = month.substr(0, month.size() - 1);
+  for (int round = 0; round < 2; ++round) EXPECT_NE(errorOf(api::normalizeMonth(broken)).find("JSON 格式錯誤"), std::string::npos);
+  // Values read by the reader itself are separate copies too.
+  Json a = js::parseRemembered(month);
+  a["notes"]["n0"] = "changed";
+  EXPECT_EQ(js::parseRemembered(month)["notes"]["n0"], "x");
+}
+
 TEST(Limits, NestingPastTheLimitIsAnErrorRecordEverywhere) {
   auto nested = [](std::size_t depth, const char* open, const char* close) {
     std::string s;

@@ -18,11 +18,58 @@ function isErrorRecord(v) {
     Object.keys(v).length === 1 && typeof v.error === 'string';
 }
 
+// The month the page holds goes to nearly every call; serialising it each time cost more than
+// the calls (a month with many notes is hundreds of kilobytes). A held record's text is made
+// once and made again only when one of its fields has been set anew (the page sets
+// `warnDates` and `edits` of the month in place). The parts below its fields are frozen, so
+// that a change deeper down, which this could not see, fails at once: the page replaces a part
+// of a held record, it never edits one. The latest few records held are kept.
+const HOLD = 2;
+let held = [];  // { record, text, keys, values }: the fields as they were when `text` was made
+
+function freezeDeep(v) {
+  if (v === null || typeof v !== 'object' || Object.isFrozen(v)) return;
+  Object.freeze(v);
+  for (const k of Object.keys(v)) freezeDeep(v[k]);
+}
+
+// Holds `record` (the month; a file's record while it is checked and read) and returns it.
+export function holdRecord(record) {
+  if (record === null || typeof record !== 'object' || Array.isArray(record)) return record;
+  for (const k of Object.keys(record)) freezeDeep(record[k]);
+  held = [{ record, text: null, keys: [], values: [] }, ...held.filter((h) => h.record !== record)].slice(0, HOLD);
+  return record;
+}
+
+function fieldsUnchanged(h) {
+  const keys = Object.keys(h.record);
+  if (keys.length !== h.keys.length) return false;
+  for (let i = 0; i < keys.length; i++) {
+    if (keys[i] !== h.keys[i] || !Object.is(h.record[keys[i]], h.values[i])) return false;
+  }
+  return true;
+}
+
+// The JSON text of a record as the core takes it (undefined reads as null).
+export function recordText(a) {
+  if (a === undefined) return 'null';
+  const h = held.find((x) => x.record === a);
+  if (!h) return JSON.stringify(a);
+  if (h.text === null || !fieldsUnchanged(h)) {
+    // A field set anew is a part of the record too.
+    for (const k of Object.keys(a)) freezeDeep(a[k]);
+    h.keys = Object.keys(a);
+    h.values = h.keys.map((k) => a[k]);
+    h.text = JSON.stringify(a);
+  }
+  return h.text;
+}
+
 function call(name, args) {
   if (!core) throw new EngineError('核心尚未載入', name);
   const fn = core[name];
   if (typeof fn !== 'function') throw new EngineError('核心沒有這項功能：' + name, name);
-  const text = fn(...args.map((a) => JSON.stringify(a === undefined ? null : a)));
+  const text = fn(...args.map(recordText));
   const out = JSON.parse(text);
   if (isErrorRecord(out)) throw new EngineError(out.error, name);
   return out;

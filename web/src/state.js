@@ -1,7 +1,16 @@
 // The page's current records: plain objects; the core computes everything about them.
+import { holdRecord } from './engine.js';
+
+let month = null;
+
 export const state = {
   RAW_DATA_JSON: '', // the seed month's text, parsed afresh by every reset
-  DATA: null,        // the current MonthData
+  // The current MonthData. The engine bridge holds it (serialised once for the calls that take
+  // it), so its fields are set anew, never changed in place.
+  get DATA() { return month; },
+  set DATA(D) {
+    month = holdRecord(D);
+  },
   rules: null,       // the current Rules record
   generated: null,   // the latest successful GenerationResult, as the search gave it
   last: null,        // the rota as the manager sees it: `generated` with the month's edits (edits.js)

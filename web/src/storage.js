@@ -5,7 +5,7 @@
 // be read is moved aside under a backup key and the page says so, so that the next save cannot
 // overwrite it. Whether a stored or chosen record is usable is the core's decision
 // (checkMonth, readSettingsFile, normalizeMonth); this module only moves text in and out.
-import { engine } from './engine.js';
+import { engine, holdRecord, recordText } from './engine.js';
 import { state } from './state.js';
 import { $, toast } from './util.js';
 
@@ -165,7 +165,7 @@ export function monthKeyOf(D) {
 
 // True when the month was saved; false (with the notice shown) when the store refused it.
 export function saveDataLocal() {
-  const text = JSON.stringify(state.DATA);
+  const text = recordText(state.DATA);
   return writeAll([[DATA_KEY, text], [monthKeyOf(state.DATA), text]]);
 }
 
@@ -274,7 +274,8 @@ export function readJson(file, callback) {
   reader.onload = () => {
     let value;
     try {
-      value = engine.parseFile(String(reader.result));
+      // Held while it is checked and read: each check takes the same record.
+      value = holdRecord(engine.parseFile(String(reader.result)));
     } catch (e) {
       const m = messageOf(e);
       alert(m.startsWith(JSON_ERROR) ? m : JSON_ERROR + m);
