@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { engine, loadEngine, EngineError } from '../../web/src/engine.js';
+import { engine, loadEngine, EngineError, holdRecord, recordText } from '../../web/src/engine.js';
 import { coreFactory } from './core.mjs';
 
 const factory = coreFactory();
@@ -52,4 +52,49 @@ test('rules records through the core', () => {
   const rule = engine.newCustom('hoursRange', engine.seedMonth(), { nowMs: 1700000000000, random: 7 });
   assert.equal(rule.id, 'c17000000000007');
   assert.deepEqual(rule.params, { person: 'Oskel', min: 1, max: 100, hard: false });
+});
+
+// A month of many notes, as the page holds it: serialised once, and each call still sees the
+// month as it stands.
+test('a held record: fields set anew reach the core, parts below them cannot be changed in place', () => {
+  const heavy = (shop) => {
+    const D = engine.seedMonth();
+    D.shop = shop;
+    D.notes = Object.fromEntries(Array.from({ length: 3000 }, (_, i) => ['n' + i, 'x']));
+    return D;
+  };
+  const A = holdRecord(heavy('A'));
+  const B = holdRecord(heavy('B'));
+  assert.equal(recordText(A), JSON.stringify(A));
+  // Two held records in turns, each with its own text.
+  for (let round = 0; round < 2; round++) {
+    assert.equal(engine.headerView(A).shopLabel, '· A');
+    assert.equal(engine.headerView(B).shopLabel, '· B');
+  }
+  // Fields set anew, added or removed are seen at the next call.
+  const cases = [
+    [(D) => { D.shop = 'C'; }, (D) => assert.equal(engine.headerView(D).shopLabel, '· C')],
+    [(D) => { D.month = '117年3月'; }, (D) => assert.equal(engine.headerView(D).roc, 117)],
+    [(D) => { D.warnDates = { '1/2': ['x'] }; }, (D) => assert.deepEqual(engine.normalizeMonth(D).warnDates, { '1/2': ['x'] })],
+    [(D) => { delete D.shop; }, (D) => assert.equal(engine.headerView(D).shopLabel, '')],
+    [(D) => { D.shop = 'C'; D.shop = 'A'; }, (D) => assert.equal(engine.headerView(D).shopLabel, '· A')],
+  ];
+  for (const [change, check] of cases) {
+    change(A);
+    check(A);
+    assert.equal(recordText(A), JSON.stringify(A));
+  }
+  // The fields' own parts, also those of a field set anew, are frozen.
+  A.edits = { cells: { a: 1 } };
+  engine.headerView(A);
+  for (const change of [() => { A.notes.n0 = 'y'; }, () => { A.persons.push('Z'); }, () => { A.edits.cells.a = 2; },
+    () => { B.shiftsW = null; B.dates[0] = '1/9'; }]) {
+    assert.throws(change, TypeError);
+  }
+  assert.equal(engine.normalizeMonth(A).notes.n0, 'x');
+  // A record not held is serialised afresh at every call, deep changes and all.
+  const free = heavy('F');
+  assert.equal(engine.headerView(free).shopLabel, '· F');
+  free.notes.n0 = 'changed';
+  assert.equal(engine.normalizeMonth(free).notes.n0, 'changed');
 });
