@@ -26,6 +26,43 @@ Json checkedMonthArg(std::string_view text) {
   return month::normalizeData(D);
 }
 
+namespace {
+
+// The last text read in one way, with its reading.
+struct LastRead {
+  std::string text;
+  std::shared_ptr<const MonthInput> input;
+};
+
+template <class Read>
+std::shared_ptr<const MonthInput> cachedRead(LastRead& last, std::string_view text, Read&& read) {
+  if (last.input && last.text == text) return last.input;
+  auto in = std::make_shared<MonthInput>();
+  in->record = read(text);
+  in->month = std::make_shared<const month::Month>(month::readMonth(in->record));
+  last.text.assign(text);
+  last.input = in;
+  return in;
+}
+
+}  // namespace
+
+std::shared_ptr<const MonthInput> monthInput(std::string_view text) {
+  thread_local LastRead last;
+  return cachedRead(last, text, parseArg);
+}
+
+std::shared_ptr<const MonthInput> monthRecordInput(std::string_view text) {
+  auto in = monthInput(text);
+  if (!in->record.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return in;
+}
+
+std::shared_ptr<const MonthInput> checkedMonthInput(std::string_view text) {
+  thread_local LastRead last;
+  return cachedRead(last, text, checkedMonthArg);
+}
+
 std::vector<int> assignArg(const Json& a, std::size_t slots) {
   if (!a.is_array()) throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）");
   std::vector<int> assign;

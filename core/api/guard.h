@@ -3,11 +3,13 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::api {
 
@@ -32,6 +34,17 @@ Json parseArg(std::string_view text);
 Json monthArg(std::string_view text);
 // A month record as the engine reads it: the required keys checked, then normalised.
 Json checkedMonthArg(std::string_view text);
+
+// A month argument read once: the record (as stored, or checked and normalised) and its typed
+// reading. The last texts read are kept, so that the calls of one redraw, which all pass the
+// same month, parse and read it once.
+struct MonthInput {
+  Json record;
+  std::shared_ptr<const month::Month> month;
+};
+std::shared_ptr<const MonthInput> monthInput(std::string_view text);         // as parseArg
+std::shared_ptr<const MonthInput> monthRecordInput(std::string_view text);   // as monthArg
+std::shared_ptr<const MonthInput> checkedMonthInput(std::string_view text);  // as checkedMonthArg
 
 // A rota argument: a list holding, per slot, a person index or -1 (anything else reads as -1).
 // The list is fitted to `slots` entries.

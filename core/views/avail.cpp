@@ -42,7 +42,7 @@ std::vector<std::string> warningsOf(const Json& D, const std::string& date) {
 Json availCell(const Json& D, const Json& rules, const std::string& person, int d) {
   const auto black = daysOf(D, "blackRest", person);
   const bool isBlack = holds(black, d);
-  const bool blocked = isBlack && rules::keepsBlackRestFree(rules, D, person);
+  const bool blocked = isBlack && rules::keepsBlackRestFree(rules, month::personNames(D), person);
 
   std::vector<std::string> labels;
   const auto codes = month::shiftCodes(D);

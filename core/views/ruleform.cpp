@@ -69,7 +69,7 @@ Json ruleForm(const Json& D, const Json& rulesRec) {
     const Json& v = js::at(rulesRec, key);
     s["checked"] = js::truthy(v);
     s["value"] = js::textOf(v);
-    if (row["type"] == "person") s["value"] = rules::settingPerson(rulesRec, key, D);
+    if (row["type"] == "person") s["value"] = rules::settingPerson(rulesRec, key, month::personNames(D));
     // An empty cutoff date stands for 1/25.
     const std::string current = row["type"] == "date" && s["value"] == "" ? "1/25" : s["value"].get<std::string>();
     // A person or date that the month lacks is shown as such, never as another choice.
