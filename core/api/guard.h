@@ -29,6 +29,9 @@ inline std::string errorRecord(std::string_view message) {
 // Parses one JSON argument; a malformed text, or one nested deeper than js::MAX_DEPTH, becomes
 // "JSON 格式錯誤：" and the reason.
 Json parseArg(std::string_view text);
+// The same, shared: the last few texts parsed are kept, so that the calls of one redraw, which
+// pass the same month and the same rota to one operation after another, parse each once.
+std::shared_ptr<const Json> sharedArg(std::string_view text);
 
 // A month record argument: a JSON object; anything else is refused with the format message.
 Json monthArg(std::string_view text);
@@ -36,10 +39,9 @@ Json monthArg(std::string_view text);
 Json checkedMonthArg(std::string_view text);
 
 // A month argument read once: the record (as stored, or checked and normalised) and its typed
-// reading. The last texts read are kept, so that the calls of one redraw, which all pass the
-// same month, parse and read it once.
+// reading, kept for the following calls on the same text.
 struct MonthInput {
-  Json record;
+  std::shared_ptr<const Json> record;
   std::shared_ptr<const month::Month> month;
 };
 std::shared_ptr<const MonthInput> monthInput(std::string_view text);         // as parseArg

@@ -29,11 +29,12 @@ std::string lawCheck(const std::string& data, const std::string& rulesText, cons
   return guarded([&] {
     const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
-    const Json rota = parseArg(assignText);
+    const auto shared = sharedArg(assignText);
+    const Json& rota = *shared;
     if (!rota.is_null() && !rota.is_array() && !rota.is_object())
       throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）或產生結果");
     const auto M = solver::buildModel(in->month, rules);
-    const auto c = law::checkGrid(rules, M, law::rotaGrid(in->record, rules, M, rota));
+    const auto c = law::checkGrid(rules, M, law::rotaGrid(*in->record, rules, M, rota));
     return law::reportJson(c.report, c.settings, c.carry.message);
   });
 }
@@ -76,7 +77,7 @@ std::string editCarry(const std::string& data, const std::string& nameText, cons
                       const std::string& valueText) {
   return guarded([&] {
     const auto in = checkedMonthInput(data);
-    const Json& D = in->record;
+    const Json& D = *in->record;
     const std::string name = js::textOf(parseArg(nameText));
     const std::string field = js::textOf(parseArg(fieldText));
     Json v = parseArg(valueText);

@@ -22,7 +22,7 @@ std::string scheduleView(const std::string& data, const std::string& rulesText, 
     const auto in = monthInput(data);
     const Json rules = parseArg(rulesText);
     const month::Month& D = *in->month;
-    return report::scheduleView(D, rules, parseArg(last), parseArg(sel), cellsOf(D, rules));
+    return report::scheduleView(D, rules, *sharedArg(last), parseArg(sel), cellsOf(D, rules));
   });
 }
 
@@ -35,7 +35,7 @@ std::string dayDetail(const std::string& data, const std::string& rulesText, con
     std::int64_t d;
     const int n = D.days();
     if (!js::asIndex(parseArg(day), d) || d < 0 || d >= n) return Json();
-    return report::dayDetail(D, rules, parseArg(last), static_cast<int>(d), cellsOf(D, rules));
+    return report::dayDetail(D, rules, *sharedArg(last), static_cast<int>(d), cellsOf(D, rules));
   });
 }
 
