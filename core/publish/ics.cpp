@@ -121,7 +121,7 @@ std::string token(std::string_view text) {
 }
 
 // The time of a shift: its label when that reads as a range (the special "10-16" early shift
-// of Oskel has no table of its own), else the time of its code in that day's table.
+// has no table of its own), else the time of its code in that day's table.
 std::optional<TimeRange> shiftRange(const month::Month& D, const Shift& s) {
   if (auto r = parseTimeRange(s.label)) return r;
   if (s.code.empty()) return std::nullopt;
