@@ -53,8 +53,14 @@ void readWithin200ms(benchmark::State& state, std::string text) {
     std::string out = tolvenry::api::normalizeMonth(text);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     benchmark::DoNotOptimize(out);
-    if (out.rfind("{\"error\"", 0) == 0) state.SkipWithError("the month was refused");
-    if (ms > 200) state.SkipWithError(("reading took " + std::to_string(ms) + " ms, over the 200 ms goal").c_str());
+    if (out.rfind("{\"error\"", 0) == 0) {
+      state.SkipWithError("the month was refused");
+      break;
+    }
+    if (ms > 200) {
+      state.SkipWithError(("reading took " + std::to_string(ms) + " ms, over the 200 ms goal").c_str());
+      break;
+    }
   }
 }
 

@@ -1,33 +1,11 @@
 #include "api/guard.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "month/month.h"
 
 namespace tolvenry::api {
-
-Json parseArg(std::string_view text) {
-  if (js::nestingDepth(text) > js::MAX_DEPTH)
-    throw UserError("JSON 格式錯誤：資料的巢狀層數超過上限 " + std::to_string(js::MAX_DEPTH) + " 層");
-  try {
-    return js::parseRemembered(text);
-  } catch (const Json::parse_error& e) {
-    throw UserError(std::string("JSON 格式錯誤：") + e.what());
-  }
-}
-
-Json monthArg(std::string_view text) {
-  Json D = parseArg(text);
-  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
-  return D;
-}
-
-Json checkedMonthArg(std::string_view text) {
-  Json D = parseArg(text);
-  if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
-  month::normalizeData(D);
-  return D;
-}
 
 namespace {
 
@@ -51,6 +29,61 @@ struct Recent {
   }
 };
 
+Json parseText(std::string_view text) {
+  if (js::nestingDepth(text) > js::MAX_DEPTH)
+    throw UserError("JSON 格式錯誤：資料的巢狀層數超過上限 " + std::to_string(js::MAX_DEPTH) + " 層");
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    throw UserError(std::string("JSON 格式錯誤：") + e.what());
+  }
+}
+
+// From this length on a text is worth keeping: the page passes the same month (hundreds of
+// kilobytes for a month of many notes) to nearly every call, and reading it each time cost
+// more than the calls did. Shorter texts are simply read again.
+constexpr std::size_t kShareFrom = 16 * 1024;
+
+}  // namespace
+
+std::shared_ptr<const Json> sharedArg(std::string_view text) {
+  thread_local Recent<Json> recent;
+  return recent.get(text, [&] { return std::make_shared<const Json>(parseText(text)); });
+}
+
+// A long text read before is copied from what was kept of it, not read again. In the page a
+// long text is nearly always the month, which comes again with the next call, so it is kept
+// from its first reading. Natively it is mostly read once (a data file given to the
+// command-line tool): keeping it would cost a copy that one reading never earns back, so it is
+// kept from its second reading.
+Json parseArg(std::string_view text) {
+  if (text.size() < kShareFrom) return parseText(text);
+#ifndef __EMSCRIPTEN__
+  thread_local std::size_t lastReadOnce = 0;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  if (hash != lastReadOnce) {
+    lastReadOnce = hash;
+    return parseText(text);
+  }
+#endif
+  return *sharedArg(text);
+}
+
+Json monthArg(std::string_view text) {
+  Json D = parseArg(text);
+  if (!D.is_object()) throw UserError(std::string(month::FORMAT_MESSAGE));
+  return D;
+}
+
+Json checkedMonthArg(std::string_view text) {
+  Json D = parseArg(text);
+  if (!month::hasRequiredKeys(D)) throw UserError(std::string(month::FORMAT_MESSAGE));
+  month::normalizeData(D);
+  return D;
+}
+
+namespace {
+
 std::shared_ptr<const MonthInput> inputOf(std::shared_ptr<const Json> record) {
   auto in = std::make_shared<MonthInput>();
   in->month = std::make_shared<const month::Month>(month::readMonth(*record));
@@ -59,11 +92,6 @@ std::shared_ptr<const MonthInput> inputOf(std::shared_ptr<const Json> record) {
 }
 
 }  // namespace
-
-std::shared_ptr<const Json> sharedArg(std::string_view text) {
-  thread_local Recent<Json> recent;
-  return recent.get(text, [&] { return std::make_shared<const Json>(parseArg(text)); });
-}
 
 std::shared_ptr<const MonthInput> monthInput(std::string_view text) {
   thread_local Recent<MonthInput> recent;

@@ -27,7 +27,8 @@ inline std::string errorRecord(std::string_view message) {
 }
 
 // Parses one JSON argument; a malformed text, or one nested deeper than js::MAX_DEPTH, becomes
-// "JSON 格式錯誤：" and the reason.
+// "JSON 格式錯誤：" and the reason. A long text (the month, mostly) is the caller's own copy of
+// what sharedArg keeps of it.
 Json parseArg(std::string_view text);
 // The same, shared: the last few texts parsed are kept, so that the calls of one redraw, which
 // pass the same month and the same rota to one operation after another, parse each once.

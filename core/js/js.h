@@ -77,16 +77,6 @@ inline constexpr std::size_t MAX_DEPTH = 256;
 // The nesting depth of JSON text: brackets outside strings, counted in one pass.
 std::size_t nestingDepth(std::string_view text);
 
-// Json::parse for the facade's arguments, remembering long texts. The page passes the same
-// month (hundreds of kilobytes for a month with many notes) to nearly every call, and reading
-// it again each time cost more than the calls themselves. A text of at least
-// REMEMBER_FROM bytes that was read before (the very same bytes) is copied from the value kept
-// of it instead (kept in the page from its first reading, natively from its second); the few
-// latest such texts are kept. Malformed text throws as Json::parse does
-// and is not kept. Safe to call from several threads.
-inline constexpr std::size_t REMEMBER_FROM = 16 * 1024;
-Json parseRemembered(std::string_view text);
-
 // UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
 std::size_t utf16Length(std::string_view s);
 

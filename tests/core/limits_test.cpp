@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/api.h"
+#include "api/guard.h"
 #include "js/js.h"
 #include "rules/validate.h"
 
@@ -67,7 +68,7 @@ TEST(Limits, RememberedArgumentsGiveEachCallItsOwnValue) {
   Json D = seed();
   for (int i = 0; i < 3000; ++i) D["notes"]["n" + std::to_string(i)] = "x";
   const std::string month = D.dump();
-  ASSERT_GE(month.size(), js::REMEMBER_FROM);
+  ASSERT_GE(month.size(), 32u * 1024);
   const std::string rules = api::defaultRules();
   // The switch rewrites its copy of the month; the same text read again is the old month.
   for (int round = 0; round < 2; ++round) {
@@ -86,10 +87,10 @@ TEST(Limits, RememberedArgumentsGiveEachCallItsOwnValue) {
   // A long malformed text is refused every time it comes.
   const std::string broken = month.substr(0, month.size() - 1);
   for (int round = 0; round < 2; ++round) EXPECT_NE(errorOf(api::normalizeMonth(broken)).find("JSON 格式錯誤"), std::string::npos);
-  // Values read by the reader itself are separate copies too.
-  Json a = js::parseRemembered(month);
+  // Values read by the argument reader itself are separate copies too.
+  Json a = api::parseArg(month);
   a["notes"]["n0"] = "changed";
-  EXPECT_EQ(js::parseRemembered(month)["notes"]["n0"], "x");
+  EXPECT_EQ(api::parseArg(month)["notes"]["n0"], "x");
 }
 
 TEST(Limits, NestingPastTheLimitIsAnErrorRecordEverywhere) {
