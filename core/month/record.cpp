@@ -132,6 +132,7 @@ Month readMonth(const Json& D) {
   m.splitEnabled = js::truthyAt(D, "splitEnabled");
   m.splitDateAbsent = js::absent(D, "splitDate");
   m.splitDate = js::textAt(D, "splitDate");
+  m.splitDateIsText = js::at(D, "splitDate").is_string();
   const int splitDay = dayNumOfValue(js::at(D, "splitDate"));
   m.holiday.assign(days, 0);
   m.winter.assign(days, 0);

@@ -66,6 +66,7 @@ struct Month {
   std::vector<std::pair<std::string, std::vector<std::string>>> warnDates;  // in key order
   bool splitEnabled = false;
   bool splitDateAbsent = true;
+  bool splitDateIsText = false;
   std::string splitDate, splitName, shop, monthText;
   bool shopGiven = false, monthGiven = false;  // `shop` and `month` not absent
   // The carry-over fields from the month before (preStreak, preLate, preLaw) as stored: the
