@@ -148,7 +148,7 @@ TEST(LawCheck, RestBetweenShiftsOnTheSeedMonthsShiftTables) {
   std::vector<law::Carry> carry(M.n);
   carry[q].lastEnd = 23 * 60 + 30;
   carry[q].streak = 1;
-  auto r = law::checkLaw(law::lawMonthOf(D, M, grid, carry), settings());
+  auto r = law::checkLaw(law::lawMonthOf(M, grid, carry), settings());
   EXPECT_EQ(texts(r, law::R_REST), (std::vector<std::string>{
                                        "Miravel 1/12→1/13 班距 10.5 小時（勞基法第 34 條：至少 11 小時）",
                                        "Quelby 上月底→1/1 班距 10.5 小時（勞基法第 34 條：至少 11 小時）"}));
@@ -169,7 +169,7 @@ TEST(LawCheck, FullWidthShiftTimesReadAsTheirAsciiForms) {
     std::vector<std::int8_t> grid(M.n * M.DAYS, -1);
     grid[1 * M.DAYS + 4] = solver::kL;  // Miravel 1/5 晚 ends 24:00
     grid[1 * M.DAYS + 5] = solver::kE;  // 1/6 早 starts 10:30
-    got[k++] = texts(law::checkLaw(law::lawMonthOf(*data, M, grid, std::vector<law::Carry>(M.n)), settings()), law::R_REST);
+    got[k++] = texts(law::checkLaw(law::lawMonthOf(M, grid, std::vector<law::Carry>(M.n)), settings()), law::R_REST);
   }
   EXPECT_EQ(got[0], std::vector<std::string>{"Miravel 1/5→1/6 班距 10.5 小時（勞基法第 34 條：至少 11 小時）"});
   EXPECT_EQ(got[1], got[0]);
