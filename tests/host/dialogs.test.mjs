@@ -6,10 +6,9 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
-import { root, hostBinary, outDir, until, startXvfb, homeWithDownloads, x11, startDriver } from './lib/desktop.mjs';
+import { root, hostBinary, outDir, until, startXvfb, homeWithDownloads, x11, xshot, startDriver } from './lib/desktop.mjs';
 import { pdfPages, offPage, lineAbove, toPng } from '../e2e/lib/pdf.mjs';
 
-const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
 
 let xvfb, driver, session, downloads, env;

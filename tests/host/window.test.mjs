@@ -7,11 +7,10 @@ import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  root, hostBinary, outDir, until, startXvfb, freshHome, x11, findWindow, geometry, startDriver,
+  root, hostBinary, outDir, until, startXvfb, freshHome, x11, xshot, findWindow, geometry, startDriver,
 } from './lib/desktop.mjs';
 
 const webDir = join(root, 'build', 'web');
-const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const SERVED = ['index.html', 'manifest.json', 'sw', 'icons/icon-192.png', 'icons/icon-512.png',
   'ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine', 'ocr/ocr-parser'];
 

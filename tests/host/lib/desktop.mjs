@@ -94,6 +94,54 @@ export function geometry(display, id) {
   };
 }
 
+// ---- what a frame of the window shows ----------------------------------------------------------
+
+// Writes a picture of one window (PNG, or PPM for the bare pixels): tests/host/xshot.cpp.
+export const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
+const hex = (c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16));
+// The page's colours (web/styles/base.css): its background, the words of its loading state,
+// its spinner's accent and the header band's darkest blue.
+export const PAGE = { bg: hex('#f4f6fb'), ink: hex('#6b7280'), accent: hex('#2f5597'), header: hex('#16294a') };
+
+// The window's pixels as drawn on the screen now: { width, height, px } (RGB bytes).
+export function capture(display, id, file) {
+  x11(display, xshot, [id, file]);
+  const b = readFileSync(file);
+  const head = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(b.toString('latin1', 0, 32));
+  return { width: Number(head[1]), height: Number(head[2]), px: b.subarray(head[0].length) };
+}
+
+const near = (px, i, c, tol) => Math.abs(px[i] - c[0]) <= tol && Math.abs(px[i + 1] - c[1]) <= tol && Math.abs(px[i + 2] - c[2]) <= tol;
+
+// What a frame shows: 'undrawn' (one colour that is not the page's: the window before its first
+// frame), 'empty' (the page's background and nothing else), 'loading' (the page's background
+// with one line in the middle band holding the loading words and the spinner, in the page's
+// colours, and no header), 'page' (the page's header band across the top), else 'other'.
+export function frameKind({ width, height, px }) {
+  const at = (x, y) => (y * width + x) * 3;
+  let bg = 0, same = 0;
+  let top = height, bottom = -1, ink = 0, accent = 0;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = at(x, y);
+      if (px[i] === px[0] && px[i + 1] === px[1] && px[i + 2] === px[2]) same++;
+      if (near(px, i, PAGE.bg, 0)) { bg++; continue; }
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+      if (near(px, i, PAGE.ink, 12)) ink++;
+      if (near(px, i, PAGE.accent, 24)) accent++;
+    }
+  }
+  const all = width * height;
+  if (bg === all) return 'empty';
+  if (same === all) return 'undrawn';
+  let header = 0;
+  for (let x = 0; x < width; x++) if (near(px, at(x, 10), PAGE.header, 40) || near(px, at(x, 10), PAGE.accent, 40)) header++;
+  if (header > width * 0.9) return 'page';
+  const oneLine = bottom - top < 40 && top > height * 0.3 && bottom < height * 0.7;
+  return oneLine && ink > 50 && accent > 5 ? 'loading' : 'other';
+}
+
 async function freePort() {
   return new Promise((ok) => {
     const s = createServer();
