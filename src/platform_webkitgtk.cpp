@@ -300,8 +300,10 @@ gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer data) {
 // From its first frame until the page has drawn itself, the window shows the page's loading
 // state on its own: the page's words beside a spinner, in the page's colours. The web view
 // alone would show an empty frame all that time: its web process starts first, then parsing
-// the page and the start-up up to the first rota hold the page's thread with hardly a pause
-// (and a frame painted while the page is still being parsed is not put on the screen).
+// the page and the start-up up to the first rota hold the page's thread with hardly a pause,
+// and the view's first frame is slow to reach the screen (seconds under Xvfb, without a GPU).
+// Holding the page's start-up until its loading state is on the screen would only add that
+// wait to the start.
 //
 // A script the host adds to its page says when the page has drawn itself: once the document is
 // parsed, two animation frames on, the first of them is on the screen. The page knows nothing

@@ -48,8 +48,10 @@ function webProcess(pid) {
 test('from its first frame the window shows the loading state until the page has drawn itself, also after its web process ended', async () => {
   const program = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [id] = await until(() => findWindow(xvfb.display, ANY_TITLE).length && findWindow(xvfb.display, ANY_TITLE),
-      'the window', 120000);
+    const [id] = await until(() => {
+      const w = findWindow(xvfb.display, ANY_TITLE);
+      return w.length === 1 && w;
+    }, 'the window', 120000);
     // Before its first frame a window is one colour of the window system's; from then on
     // only the loading state, then the page.
     const kinds = await watchUntilPage(id, 'startup');

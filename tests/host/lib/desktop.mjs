@@ -14,7 +14,8 @@ export const outDir = join(root, 'build', 'host-test');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Polls `probe` until it returns something truthy; the last failure is reported on timeout.
-export async function until(probe, what, timeoutMs = 30000) {
+// The default wait is long: a busy machine can take that long, and a passing test never waits it.
+export async function until(probe, what, timeoutMs = 90000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -73,6 +74,35 @@ export function homeWithDownloads(name, display) {
 
 export function x11(display, cmd, args) {
   return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+}
+
+// Sends a person's input with `send` until `done` holds, and returns what `done` gave. `done` is
+// asked first, so nothing is sent once it holds, and each input is given time to take effect
+// before the next: an input lost while a window was still getting ready is sent again instead
+// of hanging the test, and a slow answer is not hit twice.
+export async function sendUntil(send, done, what, timeoutMs = 90000) {
+  let sent = 0;
+  return until(async () => {
+    const result = await done();
+    if (result) return result;
+    if (Date.now() - sent > 3000) {
+      sent = Date.now();
+      await send();
+    }
+    return false;
+  }, what, timeoutMs);
+}
+
+// A real key press (XTEST) to one window, focused first: there is no window manager to hand
+// focus over.
+export function pressKey(display, id, key) {
+  x11(display, 'xdotool', ['windowfocus', '--sync', id]);
+  x11(display, 'xdotool', ['key', key]);
+}
+
+// A real click at a point of one window.
+export function click(display, id, [x, y]) {
+  x11(display, 'xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
 }
 
 // The visible top-level window with this exact title (GTK also keeps an unmapped leader window).
@@ -168,7 +198,7 @@ export async function startDriver(env) {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(60000),
+      signal: AbortSignal.timeout(120000),  // starting the program on a busy machine included
     });
     const json = await res.json();
     if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message ?? ''}`);
@@ -186,7 +216,7 @@ export async function startDriver(env) {
       run: (script, args = []) => call('POST', `/session/${id}/execute/sync`, { script, args }),
       screenshot: () => call('GET', `/session/${id}/screenshot`),
       close: () => call('DELETE', `/session/${id}`),
-      // Waits until start-up has drawn the page and returns the time that took, in ms.
+      // Waits until start-up has drawn the page.
       ready: () => until(() => session.run('return document.body && document.body.dataset.ready === "1"'), 'the page start-up'),
     };
     return session;
