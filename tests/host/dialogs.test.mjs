@@ -46,7 +46,7 @@ const dialogTitled = (title) => until(() => windows().find((w) => w.title === ti
 const press = (id, key) => pressKey(xvfb.display, id, key);
 const gone = (id) => !windows().some((w) => w.id === id);
 // Answers a dialog with a key, again if the key was lost while the dialog was getting ready.
-const answer = (dialog, key, what) => sendUntil(() => press(dialog.id, key), () => gone(dialog.id), what);
+const answerWith = (dialog, key, what) => sendUntil(() => press(dialog.id, key), () => gone(dialog.id), what);
 
 // The window itself carries the page's title, so "Tolvenry" names the dialogs alone.
 const dialogOfPage = (what) => until(() => windows().length === 2 && windows().find((w) => w.title === 'Tolvenry'), what);
@@ -55,13 +55,13 @@ test('alert and confirm are modal dialogs titled "Tolvenry"; confirm reports the
   await session.run('setTimeout(() => { alert("已匯出 CSV"); window.__alerted = true; }, 0)');
   let dialog = await dialogOfPage('the alert');
   // (No WebDriver call while a dialog is open: the driver refuses them, as the page is waiting.)
-  await answer(dialog, 'Return', 'the alert to close');
+  await answerWith(dialog, 'Return', 'the alert to close');
   await until(() => session.run('return window.__alerted === true'), 'the page to go on after the alert');
 
   for (const [key, answer] of [['Return', true], ['Escape', false]]) {
     await session.run('window.__answer = undefined; setTimeout(() => { window.__answer = confirm("切換月份？"); }, 0)');
     dialog = await dialogOfPage('the confirmation');
-    await answer(dialog, key, 'the confirmation to close');
+    await answerWith(dialog, key, 'the confirmation to close');
     assert.equal(await until(() => session.run('return window.__answer === undefined ? null : String(window.__answer)'),
       'the answer'), String(answer));
   }
@@ -76,7 +76,7 @@ test('a download from an object URL is saved where the save dialog points, under
     document.body.appendChild(a); a.click(); a.remove();`, [name, text]);
   const dialog = await dialogTitled('儲存檔案');
   await until(() => { x11(xvfb.display, xshot, [dialog.id, join(outDir, 'save-dialog.png')]); return true; }, 'a picture of the dialog');
-  await answer(dialog, 'Return', 'the save dialog to close');  // the suggested name in the downloads folder
+  await answerWith(dialog, 'Return', 'the save dialog to close');  // the suggested name in the downloads folder
   const saved = join(downloads, name);
   await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, 'the saved file');
   assert.equal(await until(() => session.run(`const t = document.getElementById('toast');
