@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync, realpathSync } from 'node:fs';
+import { readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { outDir, hostBinary, until, startXvfb, freshHome, findWindow, capture, frameKind, xshot, x11 } from './lib/desktop.mjs';
 
@@ -23,6 +23,7 @@ after(() => xvfb?.stop());
 // Shots of the window until one shows the page, each reduced to what it shows (runs of the
 // same kind kept once); the first shot of each kind is kept as a PNG for a person to look at.
 async function watchUntilPage(id, name) {
+  for (const old of readdirSync(outDir)) if (old.startsWith(name + '-') && old.endsWith('.png')) rmSync(join(outDir, old));
   const kinds = [];
   await until(() => {
     const kind = frameKind(capture(xvfb.display, id, join(outDir, `${name}.ppm`)));
