@@ -14,7 +14,9 @@ AppDescription buildAppDescription() {
     hasPage = hasPage || f.key == kPageKey;
   }
   if (!hasPage) throw std::runtime_error("the page /index.html is not embedded");
-  if (serveWebFile(kPageKey, app.files).status != 200) throw std::runtime_error("the embedded page cannot be decompressed");
+  const WebResponse page = serveWebFile(kPageKey, app.files);
+  if (page.status != 200) throw std::runtime_error("the embedded page cannot be decompressed");
+  app.loadingText = pageLoadingText(page.body);
   return app;
 }
 

@@ -17,6 +17,9 @@ struct WindowSettings {
   int minWidth = 360, minHeight = 600;
   // The page's background, shown until the page paints its first frame (its loading state).
   std::string background = "#f4f6fb";
+  // The window's own loading state, in the page's colours, covers the web view until the page
+  // has drawn itself: the words come from the page (see loadingText below).
+  std::string loadingInk = "#6b7280", loadingAccent = "#2f5597";
   bool resizable = true;
 };
 
@@ -33,6 +36,7 @@ struct AppDescription {
   WindowSettings window;
   std::span<const EmbeddedFile> files;
   std::span<const unsigned char> iconPng;
+  std::string loadingText;  // the page's own start-up words, read from the embedded page
 
   // The address of an embedded page, for example "tolvenry://localhost/index.html".
   std::string pageUrl(const std::string& page) const { return scheme + "://" + origin + "/" + page; }

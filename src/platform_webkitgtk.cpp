@@ -49,6 +49,7 @@ struct Host {
   WebKitWebContext* context = nullptr;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  GtkWidget* loadingCover = nullptr;  // the window's own loading state over the view
   std::string lastSaveFolder;
   std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
@@ -294,6 +295,76 @@ gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer data) {
   return FALSE;
 }
 
+// ---- the loading state ---------------------------------------------------------------------
+
+// From its first frame until the page has drawn itself, the window shows the page's loading
+// state on its own: the page's words beside a spinner, in the page's colours. The web view
+// alone would show an empty frame all that time: its web process starts first, then parsing
+// the page and the start-up up to the first rota hold the page's thread with hardly a pause,
+// and the view's first frame is slow to reach the screen (seconds under Xvfb, without a GPU).
+// Holding the page's start-up until its loading state is on the screen would only add that
+// wait to the start.
+//
+// A script the host adds to its page says when the page has drawn itself: once the document is
+// parsed, two animation frames on, the first of them is on the screen. The page knows nothing
+// of this and starts the same in a browser.
+constexpr const char* kPaintedChannel = "tolvenryPainted";
+
+std::string paintedScript() {
+  return "(() => {\n"
+         "  const told = () => requestAnimationFrame(() => requestAnimationFrame(() =>\n"
+         "    window.webkit.messageHandlers." + std::string(kPaintedChannel) + ".postMessage('')));\n"
+         "  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', told, { once: true });\n"
+         "  else told();\n"
+         "})();\n";
+}
+
+void showLoadingState(Host* host, bool shown) { gtk_widget_set_visible(host->loadingCover, shown); }
+
+void onPagePainted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  showLoadingState(static_cast<Host*>(data), false);
+}
+
+// A page that cannot load shows WebKit's own message instead, which needs no cover.
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  showLoadingState(static_cast<Host*>(data), false);
+  return FALSE;
+}
+
+GtkWidget* makeLoadingCover(Host* host) {
+  const AppDescription& app = *host->app;
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rules = "#loading-cover { background-color: " + app.window.background + "; }\n"
+                            "#loading-cover label { color: " + app.window.loadingInk + "; font-size: 14px; }\n"
+                            "#loading-cover spinner { color: " + app.window.loadingAccent + "; }\n";
+  gtk_css_provider_load_from_data(css, rules.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+
+  GtkWidget* cover = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_widget_set_name(cover, "loading-cover");
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_widget_set_halign(row, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(row, GTK_ALIGN_CENTER);
+  GtkWidget* spinner = gtk_spinner_new();
+  gtk_spinner_start(GTK_SPINNER(spinner));
+  gtk_box_pack_start(GTK_BOX(row), spinner, FALSE, FALSE, 0);
+  if (!app.loadingText.empty()) gtk_box_pack_start(GTK_BOX(row), gtk_label_new(app.loadingText.c_str()), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(cover), row, TRUE, TRUE, 0);
+
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(host->view);
+  WebKitUserScript* us = webkit_user_script_new(paintedScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, us);
+  webkit_user_script_unref(us);
+  g_signal_connect(manager, (std::string("script-message-received::") + kPaintedChannel).c_str(),
+                   G_CALLBACK(onPagePainted), host);
+  webkit_user_content_manager_register_script_message_handler(manager, kPaintedChannel);
+  g_signal_connect(host->view, "load-failed", G_CALLBACK(onLoadFailed), host);
+  return cover;
+}
+
 // ---- the window's title ---------------------------------------------------------------------
 
 // The window carries the page's title; the host's own title only until the page has one.
@@ -327,7 +398,10 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* host = static_cast<Host*>(data);
   debugLog("the web process ended");
-  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && host->crashReloads++ < 3) webkit_web_view_reload(view);
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API && host->crashReloads++ < 3) {
+    showLoadingState(host, true);  // until the page has drawn itself again
+    webkit_web_view_reload(view);
+  }
 }
 
 void onViewClose(WebKitWebView*, gpointer data) { gtk_widget_destroy(GTK_WIDGET(static_cast<Host*>(data)->window)); }
@@ -400,7 +474,11 @@ void createWindow(Host* host) {
   geometry.min_height = w.minHeight;
   gtk_window_set_geometry_hints(host->window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
   setIcon(host);
-  gtk_container_add(GTK_CONTAINER(host->window), GTK_WIDGET(host->view));
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(host->view));
+  host->loadingCover = makeLoadingCover(host);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), host->loadingCover);
+  gtk_container_add(GTK_CONTAINER(host->window), overlay);
 
   g_signal_connect(host->view, "close", G_CALLBACK(onViewClose), host);
   g_signal_connect(host->view, "script-dialog", G_CALLBACK(onScriptDialog), host);

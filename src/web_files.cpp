@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvenry::host {
 
@@ -21,7 +22,54 @@ bool decompress(const EmbeddedFile& f, std::string& out) {
   return r == BROTLI_DECODER_RESULT_SUCCESS && size == f.size;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The text of `html` with its tags dropped and the named entities of plain text decoded.
+std::string textOf(std::string_view html) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}};
+  std::string out;
+  for (std::size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      const std::size_t end = html.find('>', i);
+      if (end == std::string_view::npos) break;
+      i = end + 1;
+      continue;
+    }
+    bool decoded = false;
+    for (const auto& [name, c] : kEntities)
+      if (html.substr(i).starts_with(name)) {
+        out += c;
+        i += name.size();
+        decoded = true;
+        break;
+      }
+    if (!decoded) out += html[i++];
+  }
+  const auto first = std::find_if_not(out.begin(), out.end(), isSpace);
+  const auto last = std::find_if_not(out.rbegin(), out.rend(), isSpace).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
 }  // namespace
+
+std::string pageLoadingText(std::string_view html) {
+  for (std::string_view id : {"id=\"startLoading\"", "id='startLoading'"}) {
+    const std::size_t at = html.find(id);
+    if (at == std::string_view::npos) continue;
+    const std::size_t open = html.rfind('<', at);
+    const std::size_t body = html.find('>', at);
+    if (open == std::string_view::npos || body == std::string_view::npos) return {};
+    // The element's own name ("div"), then its content up to its closing tag.
+    std::size_t nameEnd = open + 1;
+    while (nameEnd < html.size() && !isSpace(html[nameEnd]) && html[nameEnd] != '>') ++nameEnd;
+    const std::string closing = "</" + std::string(html.substr(open + 1, nameEnd - open - 1));
+    const std::size_t end = html.find(closing, body);
+    if (end == std::string_view::npos) return {};
+    return textOf(html.substr(body + 1, end - body - 1));
+  }
+  return {};
+}
 
 std::string_view contentTypeFor(std::string_view key) {
   struct Type {

@@ -40,6 +40,11 @@ struct WebResponse {
 // script extension (the service worker "/sw" and the files under "/ocr/").
 std::string_view contentTypeFor(std::string_view key);
 
+// The text of the page's start-up status (the element with id "startLoading"), its inner tags
+// dropped, entities decoded and white space trimmed; empty when the page has none. The window
+// shows the same words while its web view starts, before the page can draw them itself.
+std::string pageLoadingText(std::string_view html);
+
 // Answers a request path (a query or fragment is ignored) from `files`.
 WebResponse serveWebFile(std::string_view path, std::span<const EmbeddedFile> files);
 inline WebResponse serveWebFile(std::string_view path) { return serveWebFile(path, embeddedFiles()); }

@@ -9,11 +9,14 @@ namespace tolvenry::chat {
 void BlockItem::append(U32View more) {
   std::size_t base = text.size();
   text.append(more);
+  // A ")" closes the nearest "(" still open, as the remark stripping reads them, so a nested
+  // remark left open ("(3點(牙醫)") is open from its outer "(".
   for (std::size_t k = 0; k < more.size(); ++k) {
-    if (more[k] == U')')
+    if (more[k] == U'(') {
+      if (openDepth++ == 0) openParen = base + k;
+    } else if (more[k] == U')' && openDepth > 0 && --openDepth == 0) {
       openParen = U32::npos;
-    else if (more[k] == U'(' && openParen == U32::npos)
-      openParen = base + k;
+    }
   }
 }
 
@@ -21,13 +24,23 @@ void BlockItem::dropUnclosedRemark() {
   if (openParen == U32::npos) return;
   text.resize(openParen);
   openParen = U32::npos;
+  openDepth = 0;
 }
 
 void BlockItem::dropTrailingNoise() {
   // Item texts come from cleaned lines and hold no white space, so only the end changes.
   std::size_t cut = trailingNoiseStart(text);
+  // The remark still open before the noise: the noise's own brackets no longer count (the
+  // noise holds no ")" and lies inside that remark when one is open before it).
+  for (std::size_t k = cut; k < text.size(); ++k) {
+    if (text[k] == U'(') --openDepth;
+    else if (text[k] == U')') ++openDepth;
+  }
+  if (openDepth <= 0) {
+    openDepth = 0;
+    openParen = U32::npos;
+  }
   text.resize(cut);
-  if (openParen != U32::npos && openParen >= cut) openParen = U32::npos;
 }
 
 namespace {

@@ -23,9 +23,11 @@ struct BlockItem {
   bool misread = false;  // classified through a tolerated misreading
   std::size_t line = 0;  // index of its first line among the text's non-empty lines
 
-  // Where the unclosed "(" at the end of text starts (npos when none); kept up to date as
-  // the text grows so that long continuations stay linear.
+  // Where the remark still open at the end of text starts (its outermost unclosed "(", npos
+  // when none) and how many "(" are open there; kept up to date as the text grows so that
+  // long continuations stay linear.
   std::size_t openParen = U32::npos;
+  int openDepth = 0;
   void append(U32View more);
   void dropUnclosedRemark();
   void dropTrailingNoise();

@@ -150,6 +150,11 @@ TEST(ChatParse, RestAndBlackLinesDropTheirRemarks) {
       {"休假：1/1、1/2、12、13、1/2", {"1/1", "1/2", "1/12", "1/13"}, {}},
       {"休息:5(下午(看醫生)有事", {"1/5"}, {}},
       {"黑休日:9(晚上(可能))、10", {}, {"1/9", "1/10"}},
+      // A nested remark left open where the chat line wraps: the dates on the next line stay.
+      {"休1/10(3點(牙醫)\n1/11", {"1/10", "1/11"}, {}},
+      {"黑休日:9(晚上(可能)\n10、11", {}, {"1/9", "1/10", "1/11"}},
+      // ... and closed on the next line.
+      {"休1/10(3點(牙醫\n))、1/11", {"1/10", "1/11"}, {}},
   };
   for (const auto& c : cases) {
     Json b = one(std::string("A\n") + c.line);

@@ -112,3 +112,22 @@ TEST(WebFiles, ADamagedTableAnswersAnErrorInsteadOfCrashing) {
   const EmbeddedFile noPage[] = {{"/sw", garbage, 4}};
   EXPECT_EQ(serveWebFile("/anything", noPage).status, 500);
 }
+
+// The window shows the page's own start-up words while its web view starts.
+TEST(WebFiles, TheLoadingTextIsReadFromThePagesStatusElement) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {R"(<div id="startLoading" class="loading"><span class="spinner"></span>正在載入…</div>)", "正在載入…"},
+      {"<p id='startLoading'>\n  Loading &amp; <b>drawing</b> &lt;rota&gt;\n</p><p>after</p>", "Loading & drawing <rota>"},
+      // Only the element's own content, not what follows it or a later element of the same kind.
+      {R"(<div><div id="startLoading"><span></span>一</div><div>二</div></div>)", "一"},
+      {R"(<div id="startLoadingX">no</div>)", ""},
+      {R"(<div id="other">正在載入</div>)", ""},
+      {R"(<div id="startLoading">never closed)", ""},
+      {R"(<div id="startLoading"><span class="spinner"></span></div>)", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pageLoadingText(c.html), c.text) << c.html;
+  EXPECT_EQ(pageLoadingText(builtFile("/index.html")), "正在載入並排出本月班表…");
+}

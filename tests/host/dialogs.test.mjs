@@ -6,10 +6,11 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
-import { root, hostBinary, outDir, until, startXvfb, homeWithDownloads, x11, startDriver } from './lib/desktop.mjs';
+import {
+  root, hostBinary, outDir, until, sendUntil, pressKey, click, startXvfb, homeWithDownloads, x11, xshot, startDriver,
+} from './lib/desktop.mjs';
 import { pdfPages, offPage, lineAbove, toPng } from '../e2e/lib/pdf.mjs';
 
-const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const PAGE_TITLE = 'Tolvenry · Quorrin 116年1月';
 
 let xvfb, driver, session, downloads, env;
@@ -42,11 +43,10 @@ function windows() {
   return named.filter(Boolean);
 }
 const dialogTitled = (title) => until(() => windows().find((w) => w.title === title), `a window titled "${title}"`);
-// Focus first, then a real key press (XTEST): there is no window manager to hand focus over.
-const press = (id, key) => {
-  x11(xvfb.display, 'xdotool', ['windowfocus', '--sync', id]);
-  x11(xvfb.display, 'xdotool', ['key', key]);
-};
+const press = (id, key) => pressKey(xvfb.display, id, key);
+const gone = (id) => !windows().some((w) => w.id === id);
+// Answers a dialog with a key, again if the key was lost while the dialog was getting ready.
+const answerWith = (dialog, key, what) => sendUntil(() => press(dialog.id, key), () => gone(dialog.id), what);
 
 // The window itself carries the page's title, so "Tolvenry" names the dialogs alone.
 const dialogOfPage = (what) => until(() => windows().length === 2 && windows().find((w) => w.title === 'Tolvenry'), what);
@@ -55,13 +55,13 @@ test('alert and confirm are modal dialogs titled "Tolvenry"; confirm reports the
   await session.run('setTimeout(() => { alert("已匯出 CSV"); window.__alerted = true; }, 0)');
   let dialog = await dialogOfPage('the alert');
   // (No WebDriver call while a dialog is open: the driver refuses them, as the page is waiting.)
-  press(dialog.id, 'Return');
+  await answerWith(dialog, 'Return', 'the alert to close');
   await until(() => session.run('return window.__alerted === true'), 'the page to go on after the alert');
 
   for (const [key, answer] of [['Return', true], ['Escape', false]]) {
     await session.run('window.__answer = undefined; setTimeout(() => { window.__answer = confirm("切換月份？"); }, 0)');
     dialog = await dialogOfPage('the confirmation');
-    press(dialog.id, key);
+    await answerWith(dialog, key, 'the confirmation to close');
     assert.equal(await until(() => session.run('return window.__answer === undefined ? null : String(window.__answer)'),
       'the answer'), String(answer));
   }
@@ -76,7 +76,7 @@ test('a download from an object URL is saved where the save dialog points, under
     document.body.appendChild(a); a.click(); a.remove();`, [name, text]);
   const dialog = await dialogTitled('儲存檔案');
   await until(() => { x11(xvfb.display, xshot, [dialog.id, join(outDir, 'save-dialog.png')]); return true; }, 'a picture of the dialog');
-  press(dialog.id, 'Return');  // the suggested name in the downloads folder
+  await answerWith(dialog, 'Return', 'the save dialog to close');  // the suggested name in the downloads folder
   const saved = join(downloads, name);
   await until(() => existsSync(saved) && readFileSync(saved, 'utf8') === text, 'the saved file');
   assert.equal(await until(() => session.run(`const t = document.getElementById('toast');
@@ -85,11 +85,14 @@ test('a download from an object URL is saved where the save dialog points, under
 
 test('Ctrl+P prints to a PDF in the downloads folder: A4, the title and the whole rota on page 1; the page says where', async () => {
   const main = windows().find((w) => w.title === PAGE_TITLE);
-  press(main.id, 'ctrl+p');
-  const dialog = await dialogTitled('列印');
-  await new Promise((ok) => setTimeout(ok, 1000));  // its printers listed
-  press(dialog.id, 'Down');  // GTK's file printer, the only one here
-  press(dialog.id, 'Return');
+  // The dialog is modal, so a second Ctrl+P on its way while it opens finds the window deaf.
+  const dialog = await sendUntil(() => press(main.id, 'ctrl+p'), () => windows().find((w) => w.title === '列印'), 'the print dialog');
+  // GTK's file printer, the only one here, is chosen once the dialog has listed it; until then
+  // the print button does nothing, so both keys go again until the dialog closes.
+  await sendUntil(() => {
+    press(dialog.id, 'Down');
+    press(dialog.id, 'Return');
+  }, () => gone(dialog.id), 'the print dialog to print');
   const pdf = join(downloads, PAGE_TITLE + '.pdf');
   await until(() => session.run(`const t = document.getElementById('toast');
     return t && t.classList.contains('show') && t.textContent === arguments[0]`, ['已儲存檔案：' + pdf]), 'the notice', 90000);
@@ -119,19 +122,15 @@ test('the print button opens the print dialog, in Chinese under the C locale', a
 
   const plain = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [main] = await until(() => windows().length === 1 && windows()[0].title === PAGE_TITLE && windows(), 'the window', slow);
+    const [main] = await until(() => {
+      const w = windows();
+      return w.length === 1 && w[0].title === PAGE_TITLE && w;
+    }, 'the window', slow);
     // Clicked until start-up has bound the button and the dialog shows; a click is given time
     // to open its dialog before the next, and a click that lands while the first dialog is on
     // its way may still open a second one, so every extra window is closed below.
     const extra = () => windows().filter((w) => w.id !== main.id);
-    let clicked = 0;
-    const dialog = await until(() => {
-      if (Date.now() - clicked > 3000) {
-        x11(xvfb.display, 'xdotool', ['mousemove', '--window', main.id, String(box[0]), String(box[1]), 'click', '1']);
-        clicked = Date.now();
-      }
-      return extra()[0];
-    }, 'the print dialog', slow);
+    const dialog = await sendUntil(() => click(xvfb.display, main.id, box), () => extra()[0], 'the print dialog', slow);
     // GTK's own title for it, in the product's language although LANG is C.UTF-8.
     assert.equal(dialog.title, '列印');
     await new Promise((ok) => setTimeout(ok, 500));  // its first frame drawn

@@ -7,11 +7,10 @@ import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  root, hostBinary, outDir, until, startXvfb, freshHome, x11, findWindow, geometry, startDriver,
+  root, hostBinary, outDir, until, startXvfb, freshHome, x11, xshot, capture, frameKind, findWindow, geometry, startDriver,
 } from './lib/desktop.mjs';
 
 const webDir = join(root, 'build', 'web');
-const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const SERVED = ['index.html', 'manifest.json', 'sw', 'icons/icon-192.png', 'icons/icon-512.png',
   'ocr/tesseract.min', 'ocr/ocr-worker-data', 'ocr/ocr-engine', 'ocr/ocr-parser'];
 
@@ -219,7 +218,8 @@ test('a window manager shows the window under the page\'s title', async () => {
       return w.length === 1 && w;
     }, 'the managed window with the page\'s title', 90000);
     assert.equal(x11(xvfb.display, 'xprop', ['-id', id, '_NET_WM_NAME']).trim(), `_NET_WM_NAME(UTF8_STRING) = "${PAGE_TITLE}"`);
-    await new Promise((ok) => setTimeout(ok, 1500));  // the frame and the page drawn
+    // The picture once the page is drawn in the window (the title bar is drawn by then too).
+    await until(() => frameKind(capture(xvfb.display, id, join(outDir, 'window-title.ppm'))) === 'page', 'the page in the managed window');
     const rootId = /Window id: (0x[0-9a-f]+)/.exec(x11(xvfb.display, 'xwininfo', ['-root']))[1];
     x11(xvfb.display, xshot, [rootId, join(outDir, 'window-title.png')]);
   } finally {

@@ -14,7 +14,8 @@ export const outDir = join(root, 'build', 'host-test');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Polls `probe` until it returns something truthy; the last failure is reported on timeout.
-export async function until(probe, what, timeoutMs = 30000) {
+// The default wait is long: a busy machine can take that long, and a passing test never waits it.
+export async function until(probe, what, timeoutMs = 90000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -75,6 +76,35 @@ export function x11(display, cmd, args) {
   return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
 }
 
+// Sends a person's input with `send` until `done` holds, and returns what `done` gave. `done` is
+// asked first, so nothing is sent once it holds, and each input is given time to take effect
+// before the next: an input lost while a window was still getting ready is sent again instead
+// of hanging the test, and a slow answer is not hit twice.
+export async function sendUntil(send, done, what, timeoutMs = 90000) {
+  let sent = 0;
+  return until(async () => {
+    const result = await done();
+    if (result) return result;
+    if (Date.now() - sent > 3000) {
+      sent = Date.now();
+      await send();
+    }
+    return false;
+  }, what, timeoutMs);
+}
+
+// A real key press (XTEST) to one window, focused first: there is no window manager to hand
+// focus over.
+export function pressKey(display, id, key) {
+  x11(display, 'xdotool', ['windowfocus', '--sync', id]);
+  x11(display, 'xdotool', ['key', key]);
+}
+
+// A real click at a point of one window.
+export function click(display, id, [x, y]) {
+  x11(display, 'xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
+}
+
 // The visible top-level window with this exact title (GTK also keeps an unmapped leader window).
 export function findWindow(display, title) {
   try {
@@ -92,6 +122,54 @@ export function geometry(display, id) {
     height: Number(/Height: (\d+)/.exec(info)[1]),
     title: /xwininfo: Window id: \S+ "(.*)"/.exec(info)?.[1],
   };
+}
+
+// ---- what a frame of the window shows ----------------------------------------------------------
+
+// Writes a picture of one window (PNG, or PPM for the bare pixels): tests/host/xshot.cpp.
+export const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
+const hex = (c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16));
+// The page's colours (web/styles/base.css): its background, the words of its loading state,
+// its spinner's accent and the header band's darkest blue.
+export const PAGE = { bg: hex('#f4f6fb'), ink: hex('#6b7280'), accent: hex('#2f5597'), header: hex('#16294a') };
+
+// The window's pixels as drawn on the screen now: { width, height, px } (RGB bytes).
+export function capture(display, id, file) {
+  x11(display, xshot, [id, file]);
+  const b = readFileSync(file);
+  const head = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(b.toString('latin1', 0, 32));
+  return { width: Number(head[1]), height: Number(head[2]), px: b.subarray(head[0].length) };
+}
+
+const near = (px, i, c, tol) => Math.abs(px[i] - c[0]) <= tol && Math.abs(px[i + 1] - c[1]) <= tol && Math.abs(px[i + 2] - c[2]) <= tol;
+
+// What a frame shows: 'undrawn' (one colour that is not the page's: the window before its first
+// frame), 'empty' (the page's background and nothing else), 'loading' (the page's background
+// with one line in the middle band holding the loading words and the spinner, in the page's
+// colours, and no header), 'page' (the page's header band across the top), else 'other'.
+export function frameKind({ width, height, px }) {
+  const at = (x, y) => (y * width + x) * 3;
+  let bg = 0, same = 0;
+  let top = height, bottom = -1, ink = 0, accent = 0;
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = at(x, y);
+      if (px[i] === px[0] && px[i + 1] === px[1] && px[i + 2] === px[2]) same++;
+      if (near(px, i, PAGE.bg, 0)) { bg++; continue; }
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+      if (near(px, i, PAGE.ink, 12)) ink++;
+      if (near(px, i, PAGE.accent, 24)) accent++;
+    }
+  }
+  const all = width * height;
+  if (bg === all) return 'empty';
+  if (same === all) return 'undrawn';
+  let header = 0;
+  for (let x = 0; x < width; x++) if (near(px, at(x, 10), PAGE.header, 40) || near(px, at(x, 10), PAGE.accent, 40)) header++;
+  if (header > width * 0.9) return 'page';
+  const oneLine = bottom - top < 40 && top > height * 0.3 && bottom < height * 0.7;
+  return oneLine && ink > 50 && accent > 5 ? 'loading' : 'other';
 }
 
 async function freePort() {
@@ -120,7 +198,7 @@ export async function startDriver(env) {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(60000),
+      signal: AbortSignal.timeout(120000),  // starting the program on a busy machine included
     });
     const json = await res.json();
     if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message ?? ''}`);
@@ -138,7 +216,7 @@ export async function startDriver(env) {
       run: (script, args = []) => call('POST', `/session/${id}/execute/sync`, { script, args }),
       screenshot: () => call('GET', `/session/${id}/screenshot`),
       close: () => call('DELETE', `/session/${id}`),
-      // Waits until start-up has drawn the page and returns the time that took, in ms.
+      // Waits until start-up has drawn the page.
       ready: () => until(() => session.run('return document.body && document.body.dataset.ready === "1"'), 'the page start-up'),
     };
     return session;
