@@ -124,8 +124,8 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
                 {"warn", !msgs.empty()}, {"sel", d == chosen}, {"tip", dateTip(hol, msgs)}};
     Json cells = Json::array();
     for (std::size_t p = 0; p < o.P.size(); ++p) cells.push_back(personCell(D, o, p, d, classes));
-    row["cells"] = cells;
-    rows.push_back(row);
+    row["cells"] = std::move(cells);
+    rows.push_back(std::move(row));
   }
   // Hand-edited cells: marked, with a lock when pinned and the hard rules they break.
   for (const auto& m : js::arrayAt(js::objectAt(last, "edits"), "marks")) {
@@ -139,7 +139,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
   Json view = Json::object();
   view["present"] = o.present;
   view["persons"] = o.P;
-  view["rows"] = rows;
+  view["rows"] = std::move(rows);
   view["banner"] = warnBannerView(D)["lines"];
   view["editNote"] = js::at(js::objectAt(last, "edits"), "message");
   if (o.present) {
@@ -149,7 +149,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
     view["stats"] = stats(o, labels);
     Json checks = Json::array();
     for (const auto& c : ruleChecks(D, rules, o)) checks.push_back({{"ok", c.ok}, {"info", c.info}, {"title", c.title}, {"detail", c.detail}});
-    view["checks"] = checks;
+    view["checks"] = std::move(checks);
   }
   view["detail"] = chosen >= 0 && chosen < n ? dayDetail(D, rules, last, static_cast<int>(chosen), cell) : Json();
   return view;
