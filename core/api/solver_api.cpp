@@ -150,7 +150,7 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
     std::string dropped;
     if (!a.empty() && a[0].is_object()) {
       // A rota given cell by cell: every cell not named is a day off.
-      auto cells = solver::readCells(a, M, false);
+      auto cells = solver::readCells(a, M, solver::CellList::Rota);
       dropped = cells.dropped;
       solver::CodeGrid g(static_cast<std::size_t>(M.n) * M.DAYS, -1);
       solver::applyCells(g, M, cells.cells);

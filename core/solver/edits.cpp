@@ -20,9 +20,19 @@ int indexOf(const std::vector<std::string>& list, const std::string& s) {
   return -1;
 }
 
-std::string dropMessage(const std::vector<std::string>& why) {
+// How the messages name a list of cell records.
+std::string listName(CellList kind) {
+  switch (kind) {
+    case CellList::Pins: return "鎖定清單";
+    case CellList::Rota: return "排班";
+    case CellList::Edits: break;
+  }
+  return "手動調整";
+}
+
+std::string dropMessage(CellList kind, const std::vector<std::string>& why) {
   if (why.empty()) return "";
-  std::string out = "手動調整有 " + std::to_string(why.size()) + " 筆無法使用，已略過：";
+  std::string out = listName(kind) + "有 " + std::to_string(why.size()) + " 筆無法使用，已略過：";
   for (std::size_t i = 0; i < why.size() && i < kShownDrops; ++i) out += (i ? "；" : "") + why[i];
   if (why.size() > kShownDrops) out += "…";
   return out;
@@ -58,7 +68,7 @@ struct Shown {
 EditList readEditsRecord(const Json& e, const SolverModel& M) {
   if (e.is_null()) return {};
   if (!e.is_object()) return {{}, "手動調整的紀錄格式不符，已略過"};
-  return readCells(js::at(e, "cells"), M, false);
+  return readCells(js::at(e, "cells"), M, CellList::Edits);
 }
 
 Shown shownOf(const EditBase& b, const Json& edits) {
@@ -87,11 +97,11 @@ std::string fingerprint(const std::string& text) {
 
 }  // namespace
 
-EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
+EditList readCells(const Json& list, const SolverModel& M, CellList kind) {
   EditList out;
   std::vector<std::string> why;
   if (!list.is_array()) {
-    if (!list.is_null()) out.dropped = "手動調整的紀錄格式不符（需為清單），已略過";
+    if (!list.is_null()) out.dropped = listName(kind) + "的紀錄格式不符（需為清單），已略過";
     return out;
   }
   for (const auto& r : list) {
@@ -104,7 +114,7 @@ EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
     e.p = indexOf(M.P, name);
     e.d = indexOf(M.dates, date);
     e.code = tableCode(M, r["shift"]);
-    e.pin = allPins || js::truthyAt(r, "pin");
+    e.pin = kind == CellList::Pins || js::truthyAt(r, "pin");
     if (e.p < 0) {
       why.push_back("沒有這位人員「" + name + "」");
     } else if (e.d < 0) {
@@ -112,12 +122,12 @@ EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
     } else if (e.code < -1) {
       why.push_back(name + " " + date + " 的班別「" + js::textOf(r["shift"]) + "」不在班別表");
     } else if (std::any_of(out.cells.begin(), out.cells.end(), [&](const CellEdit& x) { return x.p == e.p && x.d == e.d; })) {
-      why.push_back(name + " " + date + " 重複（只用第一筆）");
+      why.push_back(name + " " + date + (kind == CellList::Pins ? " 鎖定了兩次，只用第一筆" : " 重複（只用第一筆）"));
     } else {
       out.cells.push_back(e);
     }
   }
-  out.dropped = dropMessage(why);
+  out.dropped = dropMessage(kind, why);
   return out;
 }
 

@@ -33,11 +33,15 @@ struct EditList {
   std::string dropped;  // one message for every entry that could not be read, "" when none
 };
 
-// Reads a list of cell records against the model. `allPins` reads every record as a pin (a pin
-// file); otherwise a record is a pin when its `pin` is true. Records naming an unknown person,
-// a date outside the month or a code that is not one of the month's four shift codes, records
-// of the wrong shape, and second records for the same person and date are dropped.
-EditList readCells(const Json& list, const SolverModel& M, bool allPins);
+// What a list of cell records is: the month's hand edits, a pin list (every record a pin) or a
+// rota given cell by cell. The messages about records that cannot be used name it.
+enum class CellList { Edits, Pins, Rota };
+
+// Reads a list of cell records against the model. In a pin list every record is a pin;
+// otherwise a record is a pin when its `pin` is true. Records naming an unknown person, a date
+// outside the month or a code that is not one of the month's four shift codes, records of the
+// wrong shape, and second records for the same person and date are dropped.
+EditList readCells(const Json& list, const SolverModel& M, CellList kind);
 // The cells of the month's `edits` record.
 EditList readMonthEdits(const Json& D, const SolverModel& M);
 

@@ -100,15 +100,36 @@ TEST(Edits, RecordsThatCannotBeUsedAreDroppedOneByOne) {
   const Json good = cell("Oskel", "1/5", "L", true), off = cell("Miravel", "1/6", nullptr);
   const Json list = Json::array({good, 7, cell("Zed", "1/5", "E"), cell("Oskel", "2/30", "E"), cell("Oskel", "1/7", "Q"),
                                  Json{{"person", "Oskel"}, {"date", "1/8"}}, cell("Oskel", "1/5", "E"), off});
-  const auto r = solver::readCells(list, M, false);
+  const auto r = solver::readCells(list, M, solver::CellList::Edits);
   ASSERT_EQ(r.cells.size(), 2u);
   EXPECT_EQ(solver::cellRecord(M, r.cells[0]), good);
   EXPECT_EQ(solver::cellRecord(M, r.cells[1]), off);
   EXPECT_EQ(r.dropped,
             "手動調整有 6 筆無法使用，已略過：格式不符；沒有這位人員「Zed」；日期「2/30」不在本月；Oskel 1/7 的班別「Q」不在班別表；"
             "格式不符…");
-  // A pin file: every record is a pin.
-  EXPECT_TRUE(solver::readCells(Json::array({cell("Oskel", "1/5", "E")}), M, true).cells[0].pin);
+  // The messages name the list they are about: the month's edits, a pin list, a rota given
+  // cell by cell. In a pin list every record is a pin.
+  struct Kind {
+    solver::CellList kind;
+    const char *dropped, *notAList;
+    bool pins;
+  };
+  const Kind kinds[] = {
+      {solver::CellList::Edits, "手動調整有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 重複（只用第一筆）",
+       "手動調整的紀錄格式不符（需為清單），已略過", false},
+      {solver::CellList::Pins, "鎖定清單有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 鎖定了兩次，只用第一筆",
+       "鎖定清單的紀錄格式不符（需為清單），已略過", true},
+      {solver::CellList::Rota, "排班有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 重複（只用第一筆）",
+       "排班的紀錄格式不符（需為清單），已略過", false},
+  };
+  const Json twice = Json::array({cell("Oskel", "1/5", "E"), cell("Zed", "1/5", "E"), cell("Oskel", "1/5", "L")});
+  for (const auto& k : kinds) {
+    const auto read = solver::readCells(twice, M, k.kind);
+    ASSERT_EQ(read.cells.size(), 1u) << k.dropped;
+    EXPECT_EQ(read.cells[0].pin, k.pins) << k.dropped;
+    EXPECT_EQ(read.dropped, k.dropped);
+    EXPECT_EQ(solver::readCells(Json{{"cells", 1}}, M, k.kind).dropped, k.notAList);
+  }
 
   // Through the month: the rota and the rest of the month stay, the message says what went.
   const Json gen = generation(D, R);
