@@ -114,7 +114,7 @@ std::string switchYearMonth(const std::string& data, const std::string& roc, con
       Json old = D;
       month::normalizeData(old);
       const auto M = solver::buildModel(old, rules);
-      carry = law::checkGrid(old, rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
+      carry = law::checkGrid(rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
     }
     try {
       calendar::switchYearMonth(D, y, m, rules, nowOf(clock));

@@ -64,7 +64,7 @@ Json effortJson(const solver::SolveOptions& o) {
 // view, and the records compiled for the edits.
 struct EditSession {
   std::string key;
-  Json month;
+  std::shared_ptr<const MonthInput> month;
   solver::EditBase base;
 };
 
@@ -80,8 +80,7 @@ const EditSession* editSession(const std::string& key, const std::string& data, 
   auto s = std::make_unique<EditSession>();
   s->key = key;
   s->base = solver::editBase(checkedMonthArg(data), parseArg(rulesText), parseArg(gen));
-  s->month = parseArg(data);
-  s->month.erase("edits");
+  s->month = monthInput(data);
   session = std::move(s);
   return session.get();
 }
@@ -162,7 +161,7 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
     Json out = solver::scoredJson(s, M.DAYS);
     out["persons"] = M.P;
     out["labels"] = solver::gridToLabels(wide, s.assign);
-    out["unfilledWhy"] = solver::unfilledWhy(M, D, rules, solver::codeGrid(wide, s.assign));
+    out["unfilledWhy"] = solver::unfilledWhy(M, rules, solver::codeGrid(wide, s.assign));
     if (!dropped.empty()) out["dropped"] = dropped;
     return out;
   });
@@ -214,13 +213,13 @@ std::string rotaEdit(const std::string& key, const std::string& data, const std:
       });
     }
     Json shown = solver::editedResult(b, edits);
-    const Json& D = s->month;
+    const month::Month& D = *s->month->month;
     Json view = report::scheduleView(D, b.rules, shown, parseArg(sel), [&](const std::string& name, int d) {
       return solver::dayCellJson(solver::dataCell(D, b.rules, name, d));
     });
     Json law = Json();
     if (js::truthyAt(view, "present") && js::truthyAt(shown, "best")) {
-      const auto check = law::checkGrid(b.D, b.rules, b.M, law::rotaGrid(b.D, b.rules, b.M, shown));
+      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(b.D, b.rules, b.M, shown));
       law = law::reportJson(check.report, check.settings, check.carry.message);
     }
     view["law"] = std::move(law);
@@ -254,23 +253,23 @@ std::string unfilledWhy(const std::string& data, const std::string& rulesText, c
     Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     const auto M = solver::buildModel(D, rules);
-    return solver::unfilledWhy(M, D, rules, solver::gridOfResult(M, parseArg(last)));
+    return solver::unfilledWhy(M, rules, solver::gridOfResult(M, parseArg(last)));
   });
 }
 
 std::string computeWarnMap(const std::string& data, const std::string& rulesText) {
-  return guarded([&] { return solver::computeWarnMap(checkedMonthArg(data), parseArg(rulesText)); });
+  return guarded([&] { return solver::computeWarnMap(*checkedMonthInput(data)->month, parseArg(rulesText)); });
 }
 
 std::string dataCell(const std::string& data, const std::string& rulesText, const std::string& personName,
                      const std::string& dayIndex) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
     Json name = parseArg(personName);
     std::int64_t d;
     if (!js::asIndex(parseArg(dayIndex), d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
-    return solver::dayCellJson(solver::dataCell(D, rules, js::textOf(name), static_cast<int>(d)));
+    return solver::dayCellJson(solver::dataCell(*in->month, rules, js::textOf(name), static_cast<int>(d)));
   });
 }
 

@@ -149,7 +149,7 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
   // So is the shop's demand by weekday (holidays take Sunday's), in the order of the shift table.
   std::map<std::string, Json> weekDemand;
   {
-    const Json table = month::demandTable(D);
+    const Json table = month::demandTable(month::readMonth(D));
     for (const auto& row : table["rows"]) {
       Json list = Json::array();
       for (const auto& c : table["codes"]) {

@@ -238,7 +238,7 @@ Json editedResult(const EditBase& b, const Json& edits) {
     pins += e.pin;
     const auto need = demandOfDay(b.M, e.d);
     const auto breaks = e.code < 0 ? std::vector<std::string>{}
-                                   : placementBreaks(b.M, b.D, b.rules, shown.grid, e.p, e.d, e.code, need[e.code]);
+                                   : placementBreaks(b.M, b.rules, shown.grid, e.p, e.d, e.code, need[e.code]);
     marks.push_back({{"p", e.p}, {"d", e.d}, {"pin", e.pin}, {"breaks", breaks}});
   }
   SolverModel wide = b.M;
@@ -310,7 +310,7 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
     const double hours = (c == kE && p == M.oskelIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
     options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", month::shiftTime(key, d, D)},
                        {"hours", js::numberToString(hours)}, {"current", now == c},
-                       {"breaks", placementBreaks(M, D, b.rules, trial, p, d, c, need[c])}});
+                       {"breaks", placementBreaks(M, b.rules, trial, p, d, c, need[c])}});
   }
   std::vector<std::string> offBreaks;
   if (now >= 0) {
@@ -362,7 +362,7 @@ Json restoredGeneration(const Json& D, const Json& rules) {
   // A rota that no longer fits the demand (a slot more than the day asks for) is no basis.
   if (M.slots.size() != base.slots.size()) return Json();
   s.eval = evalAssign(s.assign, M, true);
-  Json warn = computeWarnMap(D, rules);
+  Json warn = computeWarnMap(*M.month, rules);
   markUnfilledDates(warn, M, s.assign);
   Json last = Json::object();
   last["model"] = modelSummary(M, minPossibleUnfilled(M));
