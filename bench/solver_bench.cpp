@@ -68,6 +68,23 @@ void BM_EditCell(benchmark::State& state) {
 }
 BENCHMARK(BM_EditCell)->Unit(benchmark::kMicrosecond);
 
+// One hand edit as the page asks for it: the core keeps the rota's records compiled between
+// edits, so an edit is the change, the edited rota's evaluation, the schedule tab's drawing and
+// the labour-law check. A cell alternating between a shift and a day off.
+void BM_RotaEdit(benchmark::State& state) {
+  const std::string gen = solver::generate(seed(), rules(), {1, 2000}, [] { return 0.0; })["last"].dump();
+  const std::string D = seed().dump(), R = rules().dump();
+  tolvenry::api::rotaEdit("\"bench\"", D, R, gen, "null", "null", "null");
+  const std::string toLate = R"({"person": "Quelby", "d": 13, "choice": {"shift": "L"}})";
+  const std::string toOff = R"({"person": "Quelby", "d": 13, "choice": {"shift": null}})";
+  bool late = false;
+  for (auto _ : state) {
+    late = !late;
+    benchmark::DoNotOptimize(tolvenry::api::rotaEdit("\"bench\"", "null", "null", "null", "null", late ? toLate : toOff, "null"));
+  }
+}
+BENCHMARK(BM_RotaEdit)->Unit(benchmark::kMicrosecond);
+
 void BM_Inputs(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(solver::inputsOf(seed(), rules()));
 }

@@ -13,6 +13,8 @@ EMSCRIPTEN_BINDINGS(tolvenry_solver) {
   emscripten::function("editedResult", &tolvenry::api::editedResult);
   emscripten::function("editCell", &tolvenry::api::editCell);
   emscripten::function("cellEditor", &tolvenry::api::cellEditor);
+  emscripten::function("rotaEdit", &tolvenry::api::rotaEdit);
+  emscripten::function("rotaEditChoices", &tolvenry::api::rotaEditChoices);
   emscripten::function("editsAfterGeneration", &tolvenry::api::editsAfterGeneration);
   emscripten::function("restoredGeneration", &tolvenry::api::restoredGeneration);
   emscripten::function("unfilledWhy", &tolvenry::api::unfilledWhy);

@@ -40,6 +40,22 @@ std::string editCell(const std::string& data, const std::string& rules, const st
 // What the cell editor offers for a person and day, each choice with the hard rules it breaks.
 std::string cellEditor(const std::string& data, const std::string& rules, const std::string& gen,
                        const std::string& person, const std::string& dayIndex);
+// The same for a page that edits one generated rota many times. The core keeps that rota's
+// records compiled (the month, the rules, the generation and their model) under a key the
+// caller names them by: a call whose data, rules and gen are given stores them under `key`;
+// a call with null data uses the stored ones, and answers {"stale": true} when `key` is not
+// the stored key. `edits` is the month's `edits` record (null: none).
+//
+// rotaEdit: the rota after `change` ({"person", "d", "choice"} as editCell takes them, or null
+// for none) with what one drawing of the schedule tab shows of it: {"edits": the edits after
+// the change, "shown": as editedResult, "view": as scheduleView for the day index `sel` (or
+// null), plus "law": lawCheck of the shown rota, null when there is none}.
+std::string rotaEdit(const std::string& key, const std::string& data, const std::string& rules, const std::string& gen,
+                     const std::string& edits, const std::string& change, const std::string& sel);
+// rotaEditChoices: what cellEditor gives for the person and day index.
+std::string rotaEditChoices(const std::string& key, const std::string& data, const std::string& rules,
+                            const std::string& gen, const std::string& edits, const std::string& person,
+                            const std::string& dayIndex);
 // The month's `edits` after a generation: the pins stay, the other edits go.
 std::string editsAfterGeneration(const std::string& data, const std::string& rules, const std::string& gen);
 // The generation the month's edits were laid over, rebuilt when the month and rules are those

@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "api/guard.h"
+#include "law/check.h"
+#include "law/month.h"
 #include "month/month.h"
 #include "month/shop.h"
 #include "solver/edits.h"
@@ -14,6 +18,7 @@
 #include "solver/limits.h"
 #include "solver/search.h"
 #include "solver/warnings.h"
+#include "report/view.h"
 
 namespace tolvenry::api {
 
@@ -31,12 +36,14 @@ Json schedulableMonthArg(const std::string& data) {
   return D;
 }
 
-// A day index argument.
-int dayArg(const std::string& text) {
+// A day index.
+int dayOf(const Json& v) {
   std::int64_t d;
-  if (!js::asIndex(parseArg(text), d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
+  if (!js::asIndex(v, d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
   return static_cast<int>(d);
 }
+
+int dayArg(const std::string& text) { return dayOf(parseArg(text)); }
 
 // The edit operations report a cell or choice that does not fit the month with a message.
 template <class F>
@@ -52,6 +59,33 @@ Json effortJson(const solver::SolveOptions& o) {
   return {{"seeds", o.seeds}, {"iters", o.iters}, {"search", o.strong ? "strong" : "standard"},
           {"improvements", solver::improvementRuns(o)}};
 }
+
+// The rota being edited, kept between calls (rotaEdit): the month as given, for the schedule
+// view, and the records compiled for the edits.
+struct EditSession {
+  std::string key;
+  std::shared_ptr<const MonthInput> month;
+  solver::EditBase base;
+};
+
+std::mutex sessionLock;
+std::unique_ptr<EditSession> session;
+
+// The session stored under `key`, stored first from the records when they are given; null when
+// they are not and `key` names no stored session. Called under sessionLock.
+const EditSession* editSession(const std::string& key, const std::string& data, const std::string& rulesText,
+                               const std::string& gen) {
+  if (parseArg(data).is_null()) return session && session->key == key ? session.get() : nullptr;
+  session.reset();
+  auto s = std::make_unique<EditSession>();
+  s->key = key;
+  s->base = solver::editBase(checkedMonthArg(data), parseArg(rulesText), parseArg(gen));
+  s->month = monthInput(data);
+  session = std::move(s);
+  return session.get();
+}
+
+const Json STALE = {{"stale", true}};
 
 }  // namespace
 
@@ -115,7 +149,7 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
     std::string dropped;
     if (!a.empty() && a[0].is_object()) {
       // A rota given cell by cell: every cell not named is a day off.
-      auto cells = solver::readCells(a, M, false);
+      auto cells = solver::readCells(a, M, solver::CellList::Rota);
       dropped = cells.dropped;
       solver::CodeGrid g(static_cast<std::size_t>(M.n) * M.DAYS, -1);
       solver::applyCells(g, M, cells.cells);
@@ -159,6 +193,49 @@ std::string cellEditor(const std::string& data, const std::string& rulesText, co
     Json D = checkedMonthArg(data);
     return userFacing([&] {
       return solver::cellEditor(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex));
+    });
+  });
+}
+
+std::string rotaEdit(const std::string& key, const std::string& data, const std::string& rulesText, const std::string& gen,
+                     const std::string& editsText, const std::string& change, const std::string& sel) {
+  return guarded([&] {
+    std::lock_guard<std::mutex> hold(sessionLock);
+    const EditSession* s = editSession(key, data, rulesText, gen);
+    if (!s) return STALE;
+    const solver::EditBase& b = s->base;
+    Json edits = parseArg(editsText);
+    const Json c = parseArg(change);
+    if (!c.is_null()) {
+      if (!c.is_object()) throw UserError("調整需為 {\"person\", \"d\", \"choice\"}");
+      edits = userFacing([&] {
+        return solver::editCell(b, edits, js::textAt(c, "person"), dayOf(js::at(c, "d")), js::at(c, "choice"));
+      });
+    }
+    Json shown = solver::editedResult(b, edits);
+    const month::Month& D = *s->month->month;
+    Json view = report::scheduleView(D, b.rules, shown, parseArg(sel), [&](const std::string& name, int d) {
+      return solver::dayCellJson(solver::dataCell(D, b.rules, name, d));
+    });
+    Json law = Json();
+    if (js::truthyAt(view, "present") && js::truthyAt(shown, "best")) {
+      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(b.D, b.rules, b.M, shown));
+      law = law::reportJson(check.report, check.settings, check.carry.message);
+    }
+    view["law"] = std::move(law);
+    return Json{{"edits", std::move(edits)}, {"shown", std::move(shown)}, {"view", std::move(view)}};
+  });
+}
+
+std::string rotaEditChoices(const std::string& key, const std::string& data, const std::string& rulesText,
+                            const std::string& gen, const std::string& edits, const std::string& person,
+                            const std::string& dayIndex) {
+  return guarded([&] {
+    std::lock_guard<std::mutex> hold(sessionLock);
+    const EditSession* s = editSession(key, data, rulesText, gen);
+    if (!s) return STALE;
+    return userFacing([&] {
+      return solver::cellEditor(s->base, parseArg(edits), js::textOf(parseArg(person)), dayArg(dayIndex));
     });
   });
 }

@@ -235,9 +235,13 @@ std::string toFixed(double x, int digits) {
   if (std::fabs(x) >= 1e21 || std::isinf(x)) return numberToString(x);
   bool neg = x < 0;
   double a = std::fabs(x);
-  // glibc prints the exact binary value; 1100 places cover every double.
+  // printf gives the exact binary value when asked for at least as many places as it has: a
+  // double of binary exponent e (a = m * 2^e, 0.5 <= m < 1) has at most 53 - e of them, and
+  // 1100 places cover every double. Fewer places are much faster to print.
   static thread_local char buf[1500];
-  std::snprintf(buf, sizeof buf, "%.1100f", a);
+  int e = 0;
+  std::frexp(a, &e);
+  std::snprintf(buf, sizeof buf, "%.*f", std::max(digits + 1, std::min(1100, 53 - e)), a);
   std::string s(buf);
   auto dot = s.find('.');
   std::string intPart = s.substr(0, dot);

@@ -20,9 +20,19 @@ int indexOf(const std::vector<std::string>& list, const std::string& s) {
   return -1;
 }
 
-std::string dropMessage(const std::vector<std::string>& why) {
+// How the messages name a list of cell records.
+std::string listName(CellList kind) {
+  switch (kind) {
+    case CellList::Pins: return "鎖定清單";
+    case CellList::Rota: return "排班";
+    case CellList::Edits: break;
+  }
+  return "手動調整";
+}
+
+std::string dropMessage(CellList kind, const std::vector<std::string>& why) {
   if (why.empty()) return "";
-  std::string out = "手動調整有 " + std::to_string(why.size()) + " 筆無法使用，已略過：";
+  std::string out = listName(kind) + "有 " + std::to_string(why.size()) + " 筆無法使用，已略過：";
   for (std::size_t i = 0; i < why.size() && i < kShownDrops; ++i) out += (i ? "；" : "") + why[i];
   if (why.size() > kShownDrops) out += "…";
   return out;
@@ -49,19 +59,22 @@ std::string cellLabel(const SolverModel& M, int p, int d, int c) {
 
 Json codeJson(int c) { return c < 0 ? Json() : Json(std::string(month::SH_NAME[c])); }
 
-struct Base {
-  SolverModel M;
-  CodeGrid generated, shown;
+// The rota as the manager sees it: the generated grid with the edits laid over it.
+struct Shown {
   EditList edits;
+  CodeGrid grid;
 };
 
-Base baseOf(const Json& D, const Json& rules, const Json& gen) {
-  Base b{buildModel(D, rules), {}, {}, {}};
-  b.generated = gridOfResult(b.M, gen);
-  b.edits = readMonthEdits(D, b.M);
-  b.shown = b.generated;
-  applyCells(b.shown, b.M, b.edits.cells);
-  return b;
+EditList readEditsRecord(const Json& e, const SolverModel& M) {
+  if (e.is_null()) return {};
+  if (!e.is_object()) return {{}, "手動調整的紀錄格式不符，已略過"};
+  return readCells(js::at(e, "cells"), M, CellList::Edits);
+}
+
+Shown shownOf(const EditBase& b, const Json& edits) {
+  Shown s{readEditsRecord(edits, b.M), b.generated};
+  applyCells(s.grid, b.M, s.edits.cells);
+  return s;
 }
 
 Json recordOf(const SolverModel& M, const std::vector<CellEdit>& cells, const std::string& basis,
@@ -84,11 +97,11 @@ std::string fingerprint(const std::string& text) {
 
 }  // namespace
 
-EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
+EditList readCells(const Json& list, const SolverModel& M, CellList kind) {
   EditList out;
   std::vector<std::string> why;
   if (!list.is_array()) {
-    if (!list.is_null()) out.dropped = "手動調整的紀錄格式不符（需為清單），已略過";
+    if (!list.is_null()) out.dropped = listName(kind) + "的紀錄格式不符（需為清單），已略過";
     return out;
   }
   for (const auto& r : list) {
@@ -101,7 +114,7 @@ EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
     e.p = indexOf(M.P, name);
     e.d = indexOf(M.dates, date);
     e.code = tableCode(M, r["shift"]);
-    e.pin = allPins || js::truthyAt(r, "pin");
+    e.pin = kind == CellList::Pins || js::truthyAt(r, "pin");
     if (e.p < 0) {
       why.push_back("沒有這位人員「" + name + "」");
     } else if (e.d < 0) {
@@ -109,21 +122,16 @@ EditList readCells(const Json& list, const SolverModel& M, bool allPins) {
     } else if (e.code < -1) {
       why.push_back(name + " " + date + " 的班別「" + js::textOf(r["shift"]) + "」不在班別表");
     } else if (std::any_of(out.cells.begin(), out.cells.end(), [&](const CellEdit& x) { return x.p == e.p && x.d == e.d; })) {
-      why.push_back(name + " " + date + " 重複（只用第一筆）");
+      why.push_back(name + " " + date + (kind == CellList::Pins ? " 鎖定了兩次，只用第一筆" : " 重複（只用第一筆）"));
     } else {
       out.cells.push_back(e);
     }
   }
-  out.dropped = dropMessage(why);
+  out.dropped = dropMessage(kind, why);
   return out;
 }
 
-EditList readMonthEdits(const Json& D, const SolverModel& M) {
-  const Json& e = editsOf(D);
-  if (e.is_null()) return {};
-  if (!e.is_object()) return {{}, "手動調整的紀錄格式不符，已略過"};
-  return readCells(js::at(e, "cells"), M, false);
-}
+EditList readMonthEdits(const Json& D, const SolverModel& M) { return readEditsRecord(editsOf(D), M); }
 
 Json cellRecord(const SolverModel& M, const CellEdit& e) {
   return {{"person", M.P[e.p]}, {"date", M.dates[e.d]}, {"shift", codeJson(e.code)}, {"pin", e.pin}};
@@ -190,33 +198,52 @@ std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g) {
   return assign;
 }
 
+EditBase editBase(const Json& D, const Json& rules, const Json& gen) {
+  EditBase b;
+  b.D = D;
+  if (b.D.is_object()) b.D.erase("edits");
+  b.rules = rules;
+  b.gen = gen;
+  b.M = buildModel(b.D, b.rules);
+  b.generated = gridOfResult(b.M, b.gen);
+  b.basis = basisOf(b.M, b.generated);
+  b.inputs = inputsOf(b.D, b.rules);
+  return b;
+}
+
 Json editedResult(const Json& D, const Json& rules, const Json& gen) {
   if (!gen.is_object()) return gen;
-  Base b = baseOf(D, rules, gen);
-  if (b.edits.cells.empty() && b.edits.dropped.empty() && js::at(gen, "pinMessage").is_null()) return gen;
+  return editedResult(editBase(D, rules, gen), editsOf(D));
+}
+
+Json editedResult(const EditBase& b, const Json& edits) {
+  const Json& gen = b.gen;
+  if (!gen.is_object()) return gen;
+  const Shown shown = shownOf(b, edits);
+  const EditList& list = shown.edits;
+  if (list.cells.empty() && list.dropped.empty() && js::at(gen, "pinMessage").is_null()) return gen;
   std::vector<std::string> notes;
   if (!js::at(gen, "pinMessage").is_null()) notes.push_back(js::textAt(gen, "pinMessage"));
-  if (!b.edits.dropped.empty()) notes.push_back(b.edits.dropped);
-  const std::string basis = basisOf(b.M, b.generated);
-  const std::string stored = js::textAt(editsOf(D), "basis");
-  const std::string storedInputs = js::textAt(editsOf(D), "inputs");
-  if (!b.edits.cells.empty() && !storedInputs.empty() && !js::absent(gen, "inputs") &&
+  if (!list.dropped.empty()) notes.push_back(list.dropped);
+  const std::string stored = js::textAt(edits, "basis");
+  const std::string storedInputs = js::textAt(edits, "inputs");
+  if (!list.cells.empty() && !storedInputs.empty() && !js::absent(gen, "inputs") &&
       js::textAt(gen, "inputs") != storedInputs)
-    notes.push_back("可排時間或規則在手動調整之後有變動，班表已依新的資料重新產生；" + std::to_string(b.edits.cells.size()) +
+    notes.push_back("可排時間或規則在手動調整之後有變動，班表已依新的資料重新產生；" + std::to_string(list.cells.size()) +
                     " 個手動調整仍套用在新班表上，請再確認");
 
   Json marks = Json::array();
   int pins = 0;
-  for (const auto& e : b.edits.cells) {
+  for (const auto& e : list.cells) {
     pins += e.pin;
     const auto need = demandOfDay(b.M, e.d);
     const auto breaks = e.code < 0 ? std::vector<std::string>{}
-                                   : placementBreaks(b.M, rules, b.shown, e.p, e.d, e.code, need[e.code]);
+                                   : placementBreaks(b.M, b.rules, shown.grid, e.p, e.d, e.code, need[e.code]);
     marks.push_back({{"p", e.p}, {"d", e.d}, {"pin", e.pin}, {"breaks", breaks}});
   }
   SolverModel wide = b.M;
   ScoredAssignment s;
-  s.assign = assignmentOfGrid(wide, b.shown);
+  s.assign = assignmentOfGrid(wide, shown.grid);
   s.eval = evalAssign(s.assign, wide, true);
   Json out = gen;
   out["best"] = scoredJson(s, wide.DAYS);
@@ -227,17 +254,20 @@ Json editedResult(const Json& D, const Json& rules, const Json& gen) {
     for (std::size_t i = 0; i < notes.size(); ++i) m += (i ? "。" : "") + notes[i];
     message = m;
   }
-  out["edits"] = {{"marks", std::move(marks)}, {"count", b.edits.cells.size()}, {"pins", pins},
-                  {"message", std::move(message)}, {"record", recordOf(b.M, b.edits.cells, stored.empty() ? basis : stored,
-                                     stored.empty() ? inputsOf(D, rules) : storedInputs)}};
+  out["edits"] = {{"marks", std::move(marks)}, {"count", list.cells.size()}, {"pins", pins},
+                  {"message", std::move(message)}, {"record", recordOf(b.M, list.cells, stored.empty() ? b.basis : stored,
+                                     stored.empty() ? b.inputs : storedInputs)}};
   return out;
 }
 
 Json editCell(const Json& D, const Json& rules, const Json& gen, const std::string& person, int d, const Json& choice) {
-  Base b = baseOf(D, rules, gen);
+  return editCell(editBase(D, rules, gen), editsOf(D), person, d, choice);
+}
+
+Json editCell(const EditBase& b, const Json& edits, const std::string& person, int d, const Json& choice) {
   const int p = indexOf(b.M.P, person);
   if (p < 0 || d < 0 || d >= b.M.DAYS) throw std::invalid_argument("沒有這一格：" + person + " 第 " + std::to_string(d + 1) + " 天");
-  auto& cells = b.edits.cells;
+  auto cells = readEditsRecord(edits, b.M).cells;
   auto it = std::find_if(cells.begin(), cells.end(), [&](const CellEdit& e) { return e.p == p && e.d == d; });
   CellEdit e = it != cells.end() ? *it : CellEdit{p, d, at(b.generated, b.M, p, d), false};
   if (it != cells.end()) cells.erase(it);
@@ -254,47 +284,53 @@ Json editCell(const Json& D, const Json& rules, const Json& gen, const std::stri
     throw std::invalid_argument("調整需為 {\"shift\": 班別} 、{\"pin\": true/false} 或 {\"clear\": true}");
   }
   if (keep && (e.pin || e.code != at(b.generated, b.M, p, d))) cells.push_back(e);
-  return recordOf(b.M, cells, basisOf(b.M, b.generated), inputsOf(D, rules));
+  return recordOf(b.M, cells, b.basis, b.inputs);
 }
 
 Json cellEditor(const Json& D, const Json& rules, const Json& gen, const std::string& person, int d) {
-  Base b = baseOf(D, rules, gen);
+  return cellEditor(editBase(D, rules, gen), editsOf(D), person, d);
+}
+
+Json cellEditor(const EditBase& b, const Json& edits, const std::string& person, int d) {
   const SolverModel& M = b.M;
+  const Json& D = b.D;
   const int p = indexOf(M.P, person);
   if (p < 0 || d < 0 || d >= M.DAYS) throw std::invalid_argument("沒有這一格：" + person + " 第 " + std::to_string(d + 1) + " 天");
-  const auto it = std::find_if(b.edits.cells.begin(), b.edits.cells.end(), [&](const CellEdit& e) { return e.p == p && e.d == d; });
-  const int now = at(b.shown, M, p, d), generated = at(b.generated, M, p, d);
+  const Shown shown = shownOf(b, edits);
+  const auto& cells = shown.edits.cells;
+  const auto it = std::find_if(cells.begin(), cells.end(), [&](const CellEdit& e) { return e.p == p && e.d == d; });
+  const int now = at(shown.grid, M, p, d), generated = at(b.generated, M, p, d);
   const auto need = demandOfDay(M, d);
   Json options = Json::array();
   for (const auto& key : M.shiftKeys) {
     const int c = month::SH(key);
     if (c < 0 || month::shiftLabel(key, d, D).empty()) continue;
-    CodeGrid trial = b.shown;
+    CodeGrid trial = shown.grid;
     trial[static_cast<std::size_t>(p) * M.DAYS + d] = static_cast<std::int8_t>(c);
     const double hours = (c == kE && p == M.oskelIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
     options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", month::shiftTime(key, d, D)},
                        {"hours", js::numberToString(hours)}, {"current", now == c},
-                       {"breaks", placementBreaks(M, rules, trial, p, d, c, need[c])}});
+                       {"breaks", placementBreaks(M, b.rules, trial, p, d, c, need[c])}});
   }
   std::vector<std::string> offBreaks;
   if (now >= 0) {
     int holding = 0;
-    for (int q = 0; q < M.n; ++q) holding += at(b.shown, M, q, d) == now;
+    for (int q = 0; q < M.n; ++q) holding += at(shown.grid, M, q, d) == now;
     if (holding <= need[now]) offBreaks.push_back("當天" + cellLabel(M, p, d, now) + "會少 1 人");
   }
   options.push_back({{"shift", nullptr}, {"label", "休"}, {"time", ""}, {"hours", "0"}, {"current", now < 0},
                      {"breaks", offBreaks}});
   return {{"person", person}, {"p", p}, {"d", d}, {"date", M.dates[d]}, {"wd", month::weekdayAt(D, d)},
-          {"edited", it != b.edits.cells.end()}, {"pinned", it != b.edits.cells.end() && it->pin},
+          {"edited", it != cells.end()}, {"pinned", it != cells.end() && it->pin},
           {"generated", cellLabel(M, p, d, generated)}, {"options", std::move(options)}};
 }
 
 Json editsAfterGeneration(const Json& D, const Json& rules, const Json& gen) {
-  Base b = baseOf(D, rules, gen);
+  const EditBase b = editBase(D, rules, gen);
   std::vector<CellEdit> pins;
-  for (const auto& e : b.edits.cells)
+  for (const auto& e : readMonthEdits(D, b.M).cells)
     if (e.pin) pins.push_back(e);
-  return recordOf(b.M, pins, basisOf(b.M, b.generated), inputsOf(D, rules));
+  return recordOf(b.M, pins, b.basis, b.inputs);
 }
 
 std::string inputsOf(const Json& D, const Json& rules) {

@@ -33,11 +33,15 @@ struct EditList {
   std::string dropped;  // one message for every entry that could not be read, "" when none
 };
 
-// Reads a list of cell records against the model. `allPins` reads every record as a pin (a pin
-// file); otherwise a record is a pin when its `pin` is true. Records naming an unknown person,
-// a date outside the month or a code that is not one of the month's four shift codes, records
-// of the wrong shape, and second records for the same person and date are dropped.
-EditList readCells(const Json& list, const SolverModel& M, bool allPins);
+// What a list of cell records is: the month's hand edits, a pin list (every record a pin) or a
+// rota given cell by cell. The messages about records that cannot be used name it.
+enum class CellList { Edits, Pins, Rota };
+
+// Reads a list of cell records against the model. In a pin list every record is a pin;
+// otherwise a record is a pin when its `pin` is true. Records naming an unknown person, a date
+// outside the month or a code that is not one of the month's four shift codes, records of the
+// wrong shape, and second records for the same person and date are dropped.
+EditList readCells(const Json& list, const SolverModel& M, CellList kind);
 // The cells of the month's `edits` record.
 EditList readMonthEdits(const Json& D, const SolverModel& M);
 
@@ -58,17 +62,32 @@ void applyCells(CodeGrid& g, const SolverModel& M, const std::vector<CellEdit>& 
 // slots appended to the model's, so that the evaluation counts their hours and rules.
 std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g);
 
+// What every edit of one generated rota reads, prepared once: the month (its edits left out),
+// the rules and the generation, the model compiled from them, the generated grid, its text
+// (`basis`) and the fingerprint of the month and rules (`inputs`). The functions below taking
+// a base and the month's `edits` record give exactly what their forms taking the month give
+// for that month with those edits; a page that edits one rota many times keeps the base.
+struct EditBase {
+  Json D, rules, gen;
+  SolverModel M;
+  CodeGrid generated;
+  std::string basis, inputs;
+};
+EditBase editBase(const Json& D, const Json& rules, const Json& gen);
+
 // The generation result `gen` with the month's edits laid over it: the same record shape, its
 // evaluation and labels those of the edited rota, plus
 // "edits": {"marks": [{"p", "d", "pin", "breaks"}], "count", "pins", "message", "record"}
 // (`record` is the month's edits as read, for the page to keep). Without edits `gen` itself.
 Json editedResult(const Json& D, const Json& rules, const Json& gen);
+Json editedResult(const EditBase& b, const Json& edits);
 
 // The month's edits after one change of the cell of `person` on day index d: `choice` is
 // {"shift": code or null}, {"pin": bool} or {"clear": true}. An unpinned cell set back to the
 // generated value is no edit any more.
 Json editCell(const Json& D, const Json& rules, const Json& gen, const std::string& person, int d,
               const Json& choice);
+Json editCell(const EditBase& b, const Json& edits, const std::string& person, int d, const Json& choice);
 
 // Both throw std::invalid_argument, with a message for the user, for a person or day not in
 // the month or a choice of the wrong shape.
@@ -76,6 +95,7 @@ Json editCell(const Json& D, const Json& rules, const Json& gen, const std::stri
 // What the cell editor offers for one person and day: every shift of that day's table and the
 // day off, each with the hard rules choosing it would break.
 Json cellEditor(const Json& D, const Json& rules, const Json& gen, const std::string& person, int d);
+Json cellEditor(const EditBase& b, const Json& edits, const std::string& person, int d);
 
 // The month's edits after a generation: the pins stay, the other edits go, `basis` is the new
 // rota. editCell and this give null when no edit is left (the month then drops its `edits`).

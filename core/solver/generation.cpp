@@ -45,7 +45,7 @@ std::vector<Pin> pinsOf(const Json& D, const Json& rules, const Json& records, s
   const bool given = !records.is_null();
   if (!given && js::at(D, "edits").is_null()) return {};
   const SolverModel M = buildModel(D, rules);
-  const EditList cells = given ? readCells(records, M, true) : readMonthEdits(D, M);
+  const EditList cells = given ? readCells(records, M, CellList::Pins) : readMonthEdits(D, M);
   if (given) problems = cells.dropped;
   std::vector<Pin> pins;
   for (const auto& e : cells.cells)

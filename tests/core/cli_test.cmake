@@ -82,7 +82,7 @@ expect_run(ARGS evaluate --assign ${WORK}/solved.json --format json STATUS 0
 file(WRITE ${WORK}/cells.json "[{\"person\": \"Oskel\", \"date\": \"1/5\", \"shift\": \"L\"}, {\"person\": \"Zed\", \"date\": \"1/5\", \"shift\": \"E\"}]")
 expect_run(ARGS evaluate --assign ${WORK}/cells.json STATUS 0
            STDOUT "\n1/5 +二 +晚 .*未排班次 98\n時數：Oskel 6\\.0h、Miravel 0\\.0h"
-           STDERR "^手動調整有 1 筆無法使用，已略過：沒有這位人員「Zed」\n$")
+           STDERR "^排班有 1 筆無法使用，已略過：沒有這位人員「Zed」\n$")
 expect_run(ARGS evaluate --assign ${WORK}/settings.json STATUS 2 STDERR "^排班結果需為陣列")
 expect_run(ARGS evaluate --assign ${WORK}/bad.json STATUS 2 STDERR "^JSON 格式錯誤：")
 expect_run(ARGS evaluate STATUS 2 STDERR "用法：tolvenry-cli evaluate --assign FILE")
@@ -110,6 +110,10 @@ expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 STATUS 0
            STDERR "^鎖定無法全部保留：Oskel 1/9 鎖定的支援早當天沒有需求，無法保留在排班中\n$")
 expect_run(ARGS solve --pins ${WORK}/pins.json --seeds 1 --iters 500 --format json STATUS 0 STDOUT "\"pinMessage\":\"鎖定無法全部保留：")
 expect_run(ARGS solve --pins ${WORK}/settings.json STATUS 2 STDERR "^鎖定格式不符：需為清單")
+# A pin file with records that cannot be used: the message is about the pins.
+file(WRITE ${WORK}/bad-pins.json "[{\"person\": \"Zed\", \"date\": \"1/5\", \"shift\": \"E\"}, {\"person\": \"Oskel\", \"date\": \"1/40\", \"shift\": \"E\"}]")
+expect_run(ARGS solve --pins ${WORK}/bad-pins.json --seeds 1 --iters 500 STATUS 0
+           STDERR "^鎖定無法全部保留：鎖定清單有 2 筆無法使用，已略過：沒有這位人員「Zed」；日期「1/40」不在本月\n$")
 
 # Every wrong argument exits 2 with the command's usage line (each case: the arguments joined
 # by "|", since a CMake list cannot hold lists).

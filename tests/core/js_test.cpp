@@ -68,6 +68,15 @@ TEST(Js, ToFixedUsesTheExactBinaryValue) {
   };
   for (const auto& c : cases) EXPECT_EQ(js::toFixed(c.x, 1), c.s) << c.x;
   EXPECT_EQ(js::toFixed(1e21, 1), "1e+21");
+  // Places far below the shown ones decide, from the largest magnitudes to the smallest.
+  struct Digits { double x; int digits; const char* s; };
+  const Digits places[] = {
+      {1.005, 2, "1.00"}, {8.345, 2, "8.35"}, {1.0000000000000002, 15, "1.000000000000000"},
+      {0.1, 20, "0.10000000000000000555"}, {0.3, 17, "0.29999999999999999"}, {2.5e-7, 7, "0.0000002"},
+      {123456789012345.6, 1, "123456789012345.6"}, {4503599627370497.5, 1, "4503599627370498.0"},
+      {999999999999999.9, 1, "999999999999999.9"}, {5e-324, 1, "0.0"}, {-5e-324, 1, "-0.0"},
+  };
+  for (const auto& c : places) EXPECT_EQ(js::toFixed(c.x, c.digits), c.s) << c.x;
   EXPECT_EQ(js::roundHalfUp(2.5), 3);
   EXPECT_EQ(js::roundHalfUp(-2.5), -2);
 }

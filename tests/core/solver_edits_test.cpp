@@ -100,15 +100,36 @@ TEST(Edits, RecordsThatCannotBeUsedAreDroppedOneByOne) {
   const Json good = cell("Oskel", "1/5", "L", true), off = cell("Miravel", "1/6", nullptr);
   const Json list = Json::array({good, 7, cell("Zed", "1/5", "E"), cell("Oskel", "2/30", "E"), cell("Oskel", "1/7", "Q"),
                                  Json{{"person", "Oskel"}, {"date", "1/8"}}, cell("Oskel", "1/5", "E"), off});
-  const auto r = solver::readCells(list, M, false);
+  const auto r = solver::readCells(list, M, solver::CellList::Edits);
   ASSERT_EQ(r.cells.size(), 2u);
   EXPECT_EQ(solver::cellRecord(M, r.cells[0]), good);
   EXPECT_EQ(solver::cellRecord(M, r.cells[1]), off);
   EXPECT_EQ(r.dropped,
             "手動調整有 6 筆無法使用，已略過：格式不符；沒有這位人員「Zed」；日期「2/30」不在本月；Oskel 1/7 的班別「Q」不在班別表；"
             "格式不符…");
-  // A pin file: every record is a pin.
-  EXPECT_TRUE(solver::readCells(Json::array({cell("Oskel", "1/5", "E")}), M, true).cells[0].pin);
+  // The messages name the list they are about: the month's edits, a pin list, a rota given
+  // cell by cell. In a pin list every record is a pin.
+  struct Kind {
+    solver::CellList kind;
+    const char *dropped, *notAList;
+    bool pins;
+  };
+  const Kind kinds[] = {
+      {solver::CellList::Edits, "手動調整有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 重複（只用第一筆）",
+       "手動調整的紀錄格式不符（需為清單），已略過", false},
+      {solver::CellList::Pins, "鎖定清單有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 鎖定了兩次，只用第一筆",
+       "鎖定清單的紀錄格式不符（需為清單），已略過", true},
+      {solver::CellList::Rota, "排班有 2 筆無法使用，已略過：沒有這位人員「Zed」；Oskel 1/5 重複（只用第一筆）",
+       "排班的紀錄格式不符（需為清單），已略過", false},
+  };
+  const Json twice = Json::array({cell("Oskel", "1/5", "E"), cell("Zed", "1/5", "E"), cell("Oskel", "1/5", "L")});
+  for (const auto& k : kinds) {
+    const auto read = solver::readCells(twice, M, k.kind);
+    ASSERT_EQ(read.cells.size(), 1u) << k.dropped;
+    EXPECT_EQ(read.cells[0].pin, k.pins) << k.dropped;
+    EXPECT_EQ(read.dropped, k.dropped);
+    EXPECT_EQ(solver::readCells(Json{{"cells", 1}}, M, k.kind).dropped, k.notAList);
+  }
 
   // Through the month: the rota and the rest of the month stay, the message says what went.
   const Json gen = generation(D, R);
@@ -188,6 +209,79 @@ TEST(Edits, TheEditedRotaIsRestoredUntilTheMonthOrRulesChange) {
   const Json fresh = generation(changed, R);
   EXPECT_TRUE(solver::editedResult(changed, R, fresh)["edits"]["message"].is_string());
   EXPECT_TRUE(solver::restoredGeneration(seed(), R).is_null()) << "a month without edits";
+}
+
+// The page edits one generated rota many times, and the core keeps that rota's records
+// compiled between the calls. Over random months and the seed month and a run of random
+// changes (shifts, days off, pins, clearing, the day whose details are open), every step gives
+// what the calls reading the whole month give: the edits, the edited rota, the schedule tab's
+// drawing with its labour-law check, and the cell editor's choices.
+TEST(Edits, AnEditOfTheKeptRotaIsTheEditOfTheWholeMonth) {
+  namespace api = tolvenry::api;
+  std::mt19937 rng(61);
+  for (int i = 0; i < 13; ++i) {
+    const auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, false);
+    const Json gen = generation(c.data, c.rules);
+    const auto M = solver::buildModel(c.data, c.rules);
+    if (!gen.is_object() || M.n == 0 || M.DAYS == 0) continue;
+    const std::string key = "\"case " + std::to_string(i) + "\"", R = c.rules.dump(), G = gen.dump();
+    Json D = c.data, edits = Json();
+    for (int step = 0; step < 12; ++step) {
+      const int p = static_cast<int>(rng() % M.n), d = static_cast<int>(rng() % M.DAYS);
+      static const Json choices[] = {{{"shift", "E"}}, {{"shift", "L"}}, {{"shift", "M"}}, {{"shift", nullptr}},
+                                     {{"pin", true}},  {{"pin", false}}, {{"clear", true}}};
+      const Json& choice = choices[rng() % std::size(choices)];
+      const Json sel = rng() % 3 ? Json() : Json(static_cast<int>(rng() % M.DAYS));
+      const Json full = Json::parse(api::editCell(D.dump(), R, G, Json(M.P[p]).dump(), std::to_string(d), choice.dump()));
+      const bool given = step % 5 == 0;  // the records given again now and then, as after a reload
+      const Json got = Json::parse(api::rotaEdit(key, given ? D.dump() : "null", given ? R : "null", given ? G : "null",
+                                                 edits.dump(), Json{{"person", M.P[p]}, {"d", d}, {"choice", choice}}.dump(),
+                                                 sel.dump()));
+      if (full.contains("error")) {
+        EXPECT_EQ(got, full) << "case " << i << " step " << step;
+        continue;
+      }
+      edits = full["edits"];
+      if (edits.is_null()) D.erase("edits");
+      else D["edits"] = edits;
+      Json view = Json::parse(api::scheduleView(D.dump(), R, full["shown"].dump(), sel.dump()));
+      view["law"] = view["present"] == true && full["shown"]["best"].is_object()
+                        ? Json::parse(api::lawCheck(D.dump(), R, full["shown"].dump()))
+                        : Json();
+      ASSERT_EQ(got["edits"], edits) << "case " << i << " step " << step;
+      EXPECT_EQ(got["shown"], full["shown"]) << "case " << i << " step " << step;
+      EXPECT_EQ(got["view"], view) << "case " << i << " step " << step;
+      const std::string who = Json(M.P[(p + 1) % M.n]).dump(), day = std::to_string((d + 1) % M.DAYS);
+      EXPECT_EQ(Json::parse(api::rotaEditChoices(key, "null", "null", "null", edits.dump(), who, day)),
+                Json::parse(api::cellEditor(D.dump(), R, G, who, day)))
+          << "case " << i << " step " << step;
+    }
+  }
+}
+
+// The kept rota is the one its key names: another key without the records is answered as
+// stale, and records given under a new key replace the kept ones.
+TEST(Edits, TheKeptRotaIsTheOneItsKeyNames) {
+  namespace api = tolvenry::api;
+  const Json D = seed(), R = tolvenry::rules::defaultRules();
+  Json strict = R;
+  strict["maxConsec"] = 2;
+  const std::string gen = generation(D, R).dump(), change = R"({"person": "Oskel", "d": 4, "choice": {"shift": "L"}})";
+  const auto edit = [&](const char* key, const Json* rules) {
+    return Json::parse(api::rotaEdit(key, rules ? D.dump() : "null", rules ? rules->dump() : "null", rules ? gen : "null",
+                                     "null", change, "null"));
+  };
+  const Json loose = edit("1", &R);
+  EXPECT_EQ(edit("1", nullptr), loose);
+  EXPECT_EQ(edit("2", nullptr), Json({{"stale", true}}));
+  const Json tight = edit("3", &strict);
+  EXPECT_EQ(tight["shown"], Json::parse(api::editCell(D.dump(), strict.dump(), gen, "\"Oskel\"", "4", R"({"shift": "L"})"))["shown"]);
+  EXPECT_GT(tight["shown"]["best"]["hard"], loose["shown"]["best"]["hard"]) << "the stricter streak cap is broken";
+  EXPECT_EQ(edit("1", nullptr), Json({{"stale", true}})) << "the first records are no longer kept";
+  EXPECT_EQ(edit("3", nullptr), tight);
+  // A cell that is not in the month is refused as the whole-month call refuses it.
+  EXPECT_EQ(Json::parse(api::rotaEdit("3", "null", "null", "null", "null", R"({"person": "Zed", "d": 4, "choice": {"shift": "L"}})", "null")),
+            Json::parse(api::editCell(D.dump(), strict.dump(), gen, "\"Zed\"", "4", R"({"shift": "L"})")));
 }
 
 // Day 2/4 of a one-week month asks for one early and one late shift; the late one is taken and

@@ -130,7 +130,7 @@ TEST(Pins, ImpossiblePinsAreReported) {
       {{"person", "C"}, {"date", "2/2"}, {"shift", "L"}}, {{"person", "Zed"}, {"date", "2/2"}, {"shift", "L"}}});
   const Json last = solver::generate(D, R, {1, 300, 1}, [] { return 0.0; }, pins)["last"];
   EXPECT_EQ(last["pinMessage"],
-            "鎖定無法全部保留：手動調整有 2 筆無法使用，已略過：C 2/2 重複（只用第一筆）；沒有這位人員「Zed」；"
+            "鎖定無法全部保留：鎖定清單有 2 筆無法使用，已略過：C 2/2 鎖定了兩次，只用第一筆；沒有這位人員「Zed」；"
             "B 2/1 鎖定的早已被其他鎖定排滿，無法保留在排班中；A 2/3 鎖定的早當天沒有需求，無法保留在排班中");
   const auto& grid = last["best"]["grid"];
   EXPECT_EQ(grid[0][0], solver::kE);

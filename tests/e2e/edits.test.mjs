@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile, mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { openPage, root, useBrowser, generated, generated as drawn } from './lib/browser.mjs';
-import { chooseFile, download, nextDialog, stored, storedJson, openTab } from './lib/interact.mjs';
+import { chooseFile, download, nextDialog, stored, storedJson, openTab, typeInto } from './lib/interact.mjs';
 
 const DATA_KEY = 'scheduler_data_v2';
 const IMPORTED = '資料已匯入。若日期數與原本不同，請檢查自訂規則中的日期。';
@@ -221,6 +221,71 @@ test('the day details say who could have taken a short shift and what kept each 
   assert.equal(lines.length, 6);
   assert.ok(lines.includes('Miravel：當天已排其他班'), lines.join(' / '));
   assert.ok(lines.includes('Tunray：當天不可排'), lines.join(' / '));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// What the schedule tab shows of the rota (the figures but the search time, which a fresh page
+// measures anew).
+const drawing = (page) => page.evaluate(() => {
+  const html = (id) => document.getElementById(id).innerHTML;
+  return {
+    rota: html('schedTable'), hours: html('statsTable'), checks: html('checks'), law: html('lawChecks'),
+    kpis: [...document.querySelectorAll('#kpis .kpi')].slice(0, 3).map((k) => k.outerHTML),
+    banner: html('schedWarnNote'), count: html('editCount'), note: html('editNote'), day: html('dayDetailSched'),
+  };
+});
+
+test('after each edit, undo and redo the tab shows what a fresh drawing of the edited month shows', async () => {
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
+  const day = (p) => p.click('#schedTable td.date[data-d="4"]');
+  await day(page);
+  const steps = [
+    ['a late shift that breaks rules', () => choose(page, 0, 4, 'L')],
+    ['a day off on the same day', () => choose(page, 2, 4, '')],
+    ['a pin elsewhere', () => pin(page, 3, 6)],
+    ['a shift beside the pinned cell', () => choose(page, 3, 7, 'E')],
+    ['undo', () => page.click('#btnUndo')],
+    ['redo', () => page.click('#btnRedo')],
+    ['back to the generation', async () => (await openEditor(page, 0, 4)).locator('.ce-clear').click()],
+  ];
+  for (const [what, act] of steps) {
+    await act();
+    const fresh = await openPage(env.browser, env.server.url, { storage: { [DATA_KEY]: await stored(page, DATA_KEY) } });
+    await day(fresh.page);
+    assert.deepEqual(await drawing(page), await drawing(fresh.page), what);
+    assert.deepEqual(fresh.errors, []);
+    await fresh.context.close();
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('an edit after a change of the rules reads the new rules', async () => {
+  const { context, page, errors } = await openPage(env.browser, env.server.url);
+  await choose(page, 0, 4, 'L');
+  // A day off right after a worked day: working it makes a streak of at least two days.
+  const [p, d] = await page.evaluate(() => {
+    const worked = (td) => !!td && !!td.querySelector('span.cell');
+    for (const td of document.querySelectorAll('#schedTable td.pc:not(.edited)')) {
+      const before = document.querySelector(`#schedTable td.pc[data-p="${td.dataset.p}"][data-d="${td.dataset.d - 1}"]`);
+      if (!worked(td) && worked(before)) return [td.dataset.p, td.dataset.d];
+    }
+    return [];
+  });
+  assert.ok(d, 'a day off after a worked day');
+  const streak = '連續上班超過 1 天';
+  assert.doesNotMatch(await (await openEditor(page, p, d)).textContent(), new RegExp(streak));
+  await page.keyboard.press('Escape');
+
+  await openTab(page, 'rules');
+  await typeInto(page.locator('#ruleForm input[data-key="maxConsec"]'), '1');
+  await openTab(page, 'sched');
+  const editor = await openEditor(page, p, d);
+  assert.match(await editor.textContent(), new RegExp(streak));
+  const option = editor.locator('.ce-opt', { hasText: streak }).first();
+  await option.click();
+  assert.match(await cell(page, p, d).getAttribute('title'), new RegExp(streak));
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -6,11 +6,16 @@
 //   MONTH    the month record (`state.DATA`) was replaced or changed: header, availability,
 //            staff settings, rules form (its choices come from the month), import's month
 //   RULES    the rules record (`state.rules`) was replaced
-//   RESULT   the shown rota (`state.last`) changed: a generation, a hand edit, an undo
+//   RESULT   the shown rota (`state.last`) changed: a generation, or an undo that brings back
+//            another generation
+//   EDIT     a hand edit, or the undo or redo of one: the shown rota changed over the same
+//            generation, month and rules; the edit's drawing of the schedule tab comes with it
+//            (`state.editView`), so that only what the edit changed is drawn again
 //   WARNINGS the month's date warnings changed without a new rota
 export const MONTH = 'month';
 export const RULES = 'rules';
 export const RESULT = 'result';
+export const EDIT = 'edit';
 export const WARNINGS = 'warnings';
 
 const panels = [];

@@ -8,17 +8,22 @@ import { $, esc } from './util.js';
 // can mark its own table with it.
 export function renderWarnBanner(id, lead) {
   const b = engine.warnBanner(state.DATA);
+  drawWarnBanner(id, lead, b.lines);
+  return b;
+}
+
+// Draws the banner's lines (the `lines` of the core's banner record) into the banner `id`.
+export function drawWarnBanner(id, lead, lines) {
   const el = $(id);
-  if (!el) return b;
-  if (!b.lines.length) {
+  if (!el) return;
+  if (!lines.length) {
     el.hidden = true;
     el.innerHTML = '';
   } else {
     el.hidden = false;
     el.innerHTML = `<b>⚠ ${esc(lead)}</b><br>` +
-      b.lines.map((l) => `<b>${esc(l.date)}</b>：${esc(l.text)}`).join('<br>');
+      lines.map((l) => `<b>${esc(l.date)}</b>：${esc(l.text)}`).join('<br>');
   }
-  return b;
 }
 
 // The markup of the details of day index d; `detail` is the core's record when the

@@ -25,7 +25,7 @@ function isErrorRecord(v) {
 // that a change deeper down, which this could not see, fails at once: the page replaces a part
 // of a held record, it never edits one. The latest few records held are kept.
 const HOLD = 2;
-let held = [];  // { record, text, keys, values }: the fields as they were when `text` was made
+let held = [];  // { record, text, version, keys, values }: the fields as they were when `text` was made
 
 function freezeDeep(v) {
   if (v === null || typeof v !== 'object' || Object.isFrozen(v)) return;
@@ -37,7 +37,7 @@ function freezeDeep(v) {
 export function holdRecord(record) {
   if (record === null || typeof record !== 'object' || Array.isArray(record)) return record;
   for (const k of Object.keys(record)) freezeDeep(record[k]);
-  held = [{ record, text: null, keys: [], values: [] }, ...held.filter((h) => h.record !== record)].slice(0, HOLD);
+  held = [{ record, text: null, version: 0, keys: [], values: [] }, ...held.filter((h) => h.record !== record)].slice(0, HOLD);
   return record;
 }
 
@@ -61,8 +61,17 @@ export function recordText(a) {
     h.keys = Object.keys(a);
     h.values = h.keys.map((k) => a[k]);
     h.text = JSON.stringify(a);
+    h.version++;
   }
   return h.text;
+}
+
+// A number that changes whenever the text of held record `a` does (0 for a record not held):
+// with the record's identity it names the record's content without comparing texts.
+export function recordVersion(a) {
+  recordText(a);
+  const h = held.find((x) => x.record === a);
+  return h ? h.version : 0;
 }
 
 function call(name, args) {

@@ -4,7 +4,7 @@
 // calendar files. The core writes every text and decides what each cell shows; this module
 // copies, draws and saves.
 import { engine } from './engine.js';
-import { onChange, RESULT } from './controller.js';
+import { onChange, EDIT, RESULT } from './controller.js';
 import { state } from './state.js';
 import { $, download, esc, toast } from './util.js';
 
@@ -393,5 +393,5 @@ export function initPublish() {
   $('btnLineText').addEventListener('click', copyLineText);
   $('btnPicture').addEventListener('click', savePicture);
   $('btnIcs').addEventListener('click', saveCalendars);
-  onChange([RESULT], renderPublish);
+  onChange([RESULT, EDIT], renderPublish);
 }

@@ -1,4 +1,7 @@
-// The page's current records: plain objects; the core computes everything about them.
+// The page's current records: plain objects; the core computes everything about them. A
+// change replaces a record, or in the month one of its fields, instead of changing it in place:
+// the bridge serialises the month once per change (engine.js) and the core keeps the rota being
+// edited compiled under the records it was built from (edits.js).
 import { holdRecord } from './engine.js';
 
 let month = null;
@@ -14,6 +17,7 @@ export const state = {
   rules: null,       // the current Rules record
   generated: null,   // the latest successful GenerationResult, as the search gave it
   last: null,        // the rota as the manager sees it: `generated` with the month's edits (edits.js)
+  editView: null,    // the core's drawing of the schedule tab for `last`, as the latest hand edit gave it
   selDaySched: null, // the day whose details are open on the schedule tab
   selDayAvail: null, // ... and on the availability tab
 };

@@ -12,6 +12,27 @@ export function esc(v) {
     .replace(/"/g, '&quot;');
 }
 
+// Sets the children of `el` from their markup, one string per child. Children whose markup is
+// the same as at the previous call for this element stay as they are (a redraw after a small
+// change then costs the browser only the changed children); other content drawn into `el` in
+// between makes it draw all of them.
+const drawnChildren = new WeakMap();
+export function setChildren(el, items) {
+  const was = drawnChildren.get(el);
+  if (was && was.items.length === items.length && was.nodes.length === items.length &&
+      was.nodes.every((n, i) => n.parentNode === el && el.children[i] === n)) {
+    items.forEach((html, i) => {
+      if (html === was.items[i]) return;
+      was.nodes[i].outerHTML = html;
+      was.nodes[i] = el.children[i];
+    });
+    was.items = items;
+    return;
+  }
+  el.innerHTML = items.join('');
+  drawnChildren.set(el, { items, nodes: [...el.children] });
+}
+
 let toastTimer = null;
 // A short notice at the bottom of the window for 3200 ms; a newer one replaces it at once.
 export function toast(msg) {

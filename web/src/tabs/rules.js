@@ -130,7 +130,8 @@ export function renderCustomRules() {
     const index = Number(card.dataset.index);
     card.querySelector('input.en').addEventListener('change', (e) => editCustom(index, 'enabled', e.target.checked));
     card.querySelector('button.del').addEventListener('click', () => {
-      if (Array.isArray(state.rules.custom)) state.rules.custom.splice(index, 1);
+      if (Array.isArray(state.rules.custom))
+        state.rules = { ...state.rules, custom: state.rules.custom.filter((_, i) => i !== index) };
       renderCustomRules();
       saveLocal();
     });
@@ -144,9 +145,9 @@ export function renderCustomRules() {
 function addCustom() {
   const type = $('customType').value;
   if (!type) return;
-  if (!Array.isArray(state.rules.custom)) state.rules.custom = [];
   const clock = { nowMs: Date.now(), random: Math.floor(Math.random() * 1000) };
-  state.rules.custom.push(engine.newCustom(type, state.DATA, clock));
+  const custom = Array.isArray(state.rules.custom) ? state.rules.custom : [];
+  state.rules = { ...state.rules, custom: [...custom, engine.newCustom(type, state.DATA, clock)] };
   renderCustomRules();
   saveLocal();
 }

@@ -2,9 +2,9 @@
 // view record (engine.scheduleView); this module only turns it into markup.
 import { engine } from '../engine.js';
 import { state } from '../state.js';
-import { $, esc } from '../util.js';
-import { changed, onChange, MONTH, RULES, RESULT, WARNINGS } from '../controller.js';
-import { renderWarnBanner, renderDayDetail } from '../daydetail.js';
+import { $, esc, setChildren } from '../util.js';
+import { changed, onChange, EDIT, MONTH, RULES, RESULT, WARNINGS } from '../controller.js';
+import { drawWarnBanner, renderWarnBanner, renderDayDetail } from '../daydetail.js';
 import { generate } from '../generate.js';
 import { canRedo, canUndo, cellChoices, changeCell, redo, undo } from '../edits.js';
 
@@ -56,9 +56,9 @@ const ICON = { ok: '✓', bad: '✗', info: 'i' };
 
 export function renderChecks() {
   const v = view || freshView();
-  $('checks').innerHTML = (v.checks || []).map((c) => `<li class="${mark(c)}">` +
+  setChildren($('checks'), (v.checks || []).map((c) => `<li class="${mark(c)}">` +
     `<span class="ico">${ICON[mark(c)]}</span><span class="t">${esc(c.title)}</span>` +
-    `<span class="d">${esc(c.detail)}</span></li>`).join('');
+    `<span class="d">${esc(c.detail)}</span></li>`));
   renderLawChecks(v.law);
 }
 
@@ -71,21 +71,25 @@ function renderLawChecks(report) {
     return;
   }
   $('lawRegime').textContent = `${report.regime}・依 ${report.version} 版條文`;
-  const carry = report.carryMessage ? `<li class="bad"><span class="ico">!</span><span class="t">上月延續資料</span><span class="d">${esc(report.carryMessage)}</span></li>` : '';
-  list.innerHTML = carry + report.rules.map((r) => {
+  const carry = report.carryMessage ? [`<li class="bad"><span class="ico">!</span><span class="t">上月延續資料</span><span class="d">${esc(report.carryMessage)}</span></li>`] : [];
+  setChildren(list, carry.concat(report.rules.map((r) => {
     const detail = r.texts.length
       ? r.texts.map((t) => `<span class="law-line">${esc(t)}</span>`).join('')
       : esc(r.info ? '本月沒有人在國定假日上班' : '全員通過');
     return `<li class="${mark(r)}"><span class="ico">${ICON[mark(r)]}</span>` +
       `<span class="t">${esc(r.title)}<small>${esc(r.article)}${r.enforced ? '・排班時遵守' : ''}</small></span>` +
       `<span class="d">${detail}</span></li>`;
-  }).join('');
+  })));
 }
+
+// The hours table's header as last drawn: while it stays, only the changed rows are drawn.
+let statsHead = null;
 
 function drawStats(v) {
   const table = $('statsTable');
   if (!v.present) {
     table.innerHTML = '';
+    statsHead = null;
     return;
   }
   const law = v.law;
@@ -95,29 +99,45 @@ function drawStats(v) {
     r.counts.map((n) => `<td>${esc(n)}</td>`).join('') +
     (law ? `<td class="law-ot">${esc(law.overtime[p])}</td><td class="law-hol">${esc(law.holidayHours[p])}</td>` : '') +
     `<td class="bar"><div class="bar-track"><div class="bar-fill" style="width:${Number(r.pct) || 0}%"></div></div></td></tr>`);
-  table.innerHTML = `<thead>${head}</thead><tbody>${rows.join('')}</tbody>`;
+  if (head !== statsHead || !table.tBodies[0]) {
+    table.innerHTML = `<thead>${head}</thead><tbody></tbody>`;
+    statsHead = head;
+  }
+  setChildren(table.tBodies[0], rows);
 }
 
 function dateContent(key, warn) {
   return esc(key) + (warn ? ' <span class="w-ico">⚠</span>' : '');
 }
 
+// The markup of the rota table as last drawn: the persons, and per row its start (the row and
+// its date cells) and each person's cell, so that an edit draws again only what it changed.
+let drawn = null;
+
+function rowMarkup(r) {
+  const marks = (r.hol ? ' hol' : '') + (r.warn ? ' warn' : '');
+  return {
+    start: `<tr${r.weekend ? ' class="weekend"' : ''}>` +
+      `<td class="date${marks}${r.sel ? ' sel' : ''}" data-d="${esc(r.d)}"${r.tip ? ` title="${esc(r.tip)}"` : ''}>${dateContent(r.date, r.warn)}</td>` +
+      `<td class="wd${marks}">${esc(r.wd)}</td>`,
+    cells: r.cells.map((c, p) => personCell(c, p, r.d)),
+  };
+}
+
+const rowHtml = (m) => m.start + m.cells.join('') + '</tr>';
+
 function drawSched(v) {
   closeEditor();
   const table = $('schedTable');
+  drawn = null;
   if (!v.present) {
     table.innerHTML = '';
   } else {
     const head = '<tr><th class="h-date">日期</th><th>星期</th>' +
       v.persons.map((p) => `<th class="h-person">${esc(p)}</th>`).join('') + '</tr>';
-    const rows = v.rows.map((r) => {
-      const marks = (r.hol ? ' hol' : '') + (r.warn ? ' warn' : '');
-      const cells = r.cells.map((c, p) => personCell(c, p, r.d)).join('');
-      return `<tr${r.weekend ? ' class="weekend"' : ''}>` +
-        `<td class="date${marks}${r.sel ? ' sel' : ''}" data-d="${esc(r.d)}"${r.tip ? ` title="${esc(r.tip)}"` : ''}>${dateContent(r.date, r.warn)}</td>` +
-        `<td class="wd${marks}">${esc(r.wd)}</td>${cells}</tr>`;
-    });
-    table.innerHTML = `<thead>${head}</thead><tbody>${rows.join('')}</tbody>`;
+    const rows = v.rows.map(rowMarkup);
+    table.innerHTML = `<thead>${head}</thead><tbody>${rows.map(rowHtml).join('')}</tbody>`;
+    drawn = { persons: v.persons.join('\n'), rows };
     // The printed rota sizes its type by the number of columns, to fit one page's width.
     table.style.setProperty('--persons', String(v.persons.length));
     table.onclick = (ev) => {
@@ -137,6 +157,47 @@ function drawSched(v) {
   renderBanner();
   drawEditBar(v);
   renderDayDetail('dayDetailSched', state.selDaySched, closeDayDetail, v.detail);
+}
+
+// The rota table after a hand edit: the rows and cells whose markup changed are replaced, the
+// rest stay. False when the table is not the one drawn before (then it is drawn whole).
+function patchSched(v) {
+  const table = $('schedTable');
+  if (!drawn || !v.present || drawn.persons !== v.persons.join('\n') || drawn.rows.length !== v.rows.length) return false;
+  const trs = table.tBodies[0].rows;
+  v.rows.forEach((r, i) => {
+    const was = drawn.rows[i], now = rowMarkup(r);
+    drawn.rows[i] = now;
+    if (now.start !== was.start || now.cells.length !== was.cells.length) {
+      trs[i].outerHTML = rowHtml(now);
+      return;
+    }
+    now.cells.forEach((html, p) => {
+      if (html !== was.cells[p]) trs[i].cells[p + 2].outerHTML = html;
+    });
+  });
+  return true;
+}
+
+// After a hand edit, its undo or redo: what the edit can change, from the drawing it came with.
+function renderEdit() {
+  const v = state.editView;
+  if (!v) {
+    renderResult();
+  } else {
+    view = v;
+    drawStats(v);
+    closeEditor();
+    if (patchSched(v)) {
+      drawWarnBanner('schedWarnNote', SCHED_WARN_LEAD, v.banner);
+      drawEditBar(v);
+      renderDayDetail('dayDetailSched', state.selDaySched, closeDayDetail, v.detail);
+    } else {
+      drawSched(v);
+    }
+  }
+  renderKpis();
+  renderChecks();
 }
 
 // A person's day: the label or rest mark; a hand-edited cell is marked, with a lock when it is
@@ -225,19 +286,17 @@ function placeEditor(box, td) {
 function apply(change, { close = false } = {}) {
   const at = editorAt;
   change();
-  redrawRota();
+  changed(EDIT);
   if (at && !close) {
     const td = $('schedTable').querySelector(`td.pc[data-p="${state.last.model.P.indexOf(at.person)}"][data-d="${at.d}"]`);
     if (td) openEditor(td, at.person, at.d);
   }
 }
 
-// Every view of the rota draws again (this tab's among them).
-const redrawRota = () => changed(RESULT);
-
 function undoOrRedo(which) {
   closeEditor();
-  if ((which === 'redo' ? redo : undo)()) redrawRota();
+  const kind = (which === 'redo' ? redo : undo)();
+  if (kind) changed(kind);
 }
 
 
@@ -308,5 +367,6 @@ export function initSched() {
     renderKpis();
     renderChecks();
   });
+  onChange([EDIT], renderEdit);
   onChange([WARNINGS], renderBanner);
 }
