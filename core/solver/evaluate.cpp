@@ -424,8 +424,9 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   return t;
 }
 
-// The cost from every person's terms, and (in the same pass, each sum still added in person
-// order) the sums behind the bounds, which commit() and load() take over.
+// The cost from every person's terms; with kSums also (in the same pass, each sum still added
+// in person order) the sums behind the bounds, which commit() and load() take over.
+template <bool kSums>
 double Evaluator::combine(double& hardOut) {
   double hard = 0, soft = 0, spread = 0, sumSq = 0;
   double hardAbs = 0, softAbs = 0, totalSq = 0, reach = 0;
@@ -438,15 +439,17 @@ double Evaluator::combine(double& hardOut) {
   for (int p = 0; p < n_; ++p) {
     hard += t[p].hard;
     soft += t[p].soft;
-    hardAbs += std::fabs(t[p].hard);
-    softAbs += std::fabs(t[p].soft);
     early += t[p].early;
     const double x = t[p].total;
     sum += x;
-    totalSq += x * x;
-    reach = std::max(reach, std::fabs(x));
     if (x > t[hiP].total) hiP = p;
     if (x < t[loP].total) loP = p;
+    if constexpr (kSums) {
+      hardAbs += std::fabs(t[p].hard);
+      softAbs += std::fabs(t[p].soft);
+      totalSq += x * x;
+      reach = std::max(reach, std::fabs(x));
+    }
   }
   const double hi = hiP >= 0 ? t[hiP].total : 0, lo = loP >= 0 ? t[loP].total : 0;
   if (M_.rules.balance && n_ > 0) {
@@ -462,19 +465,21 @@ double Evaluator::combine(double& hardOut) {
   lastSpread_ = spread;
   lastSumSq_ = sumSq;
   lastEarly_ = early;
-  // The margin covers the rounding of adding the same terms in another order (far more than it).
-  Sums& x = nextSums_;
-  summed_ = true;
-  x.lin = 1000000.0 * hard + 6.0 * soft + 25.0 * early;
-  x.total = sum;
-  x.totalSq = totalSq;
-  x.hi = hi;
-  x.lo = lo;
-  x.hiP = hiP;
-  x.loP = loP;
-  x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
-  x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * early + totalSq + 160.0 * reach +
-                     unfilledWeight_ * (unfilled_ + 4) + coreWeight_ * (unfilledCore_ + 4)) + 1e-9;
+  summed_ = kSums;
+  if constexpr (kSums) {
+    // The margin covers the rounding of adding the same terms in another order (far more than it).
+    Sums& x = nextSums_;
+    x.lin = 1000000.0 * hard + 6.0 * soft + 25.0 * early;
+    x.total = sum;
+    x.totalSq = totalSq;
+    x.hi = hi;
+    x.lo = lo;
+    x.hiP = hiP;
+    x.loP = loP;
+    x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
+    x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * early + totalSq + 160.0 * reach +
+                       unfilledWeight_ * (unfilled_ + 4) + coreWeight_ * (unfilledCore_ + 4)) + 1e-9;
+  }
   return 1000000.0 * hard + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + 6.0 * soft + 80.0 * spread +
          0.5 * sumSq + 25.0 * early;
 }
@@ -614,7 +619,7 @@ void Evaluator::load(const std::vector<int>& assign) {
     }
   }
   for (int p = 0; p < n_; ++p) terms_[p] = personTerms(p);
-  cost_ = combine(hard_);
+  cost_ = combine<true>(hard_);
   sums_ = nextSums_;
   tCost_ = cost_;
   tHard_ = hard_;
@@ -669,9 +674,9 @@ void Evaluator::refresh() {
     }
 }
 
-double Evaluator::evaluate() {
+double Evaluator::evaluate(bool keep) {
   refresh();
-  tCost_ = combine(tHard_);
+  tCost_ = keep ? combine<true>(tHard_) : combine<false>(tHard_);
   priced_ = true;
   return tCost_;
 }
@@ -804,11 +809,11 @@ void Evaluator::reuse(const Move& m) {
 }
 
 void Evaluator::commit() {
-  if (!priced_) evaluate();
+  if (!priced_ || !summed_) evaluate();
   clearTrial();
   cost_ = tCost_;
   hard_ = tHard_;
-  if (summed_) sums_ = nextSums_;
+  sums_ = nextSums_;
 }
 
 void Evaluator::rollback() {
@@ -838,7 +843,7 @@ void Evaluator::rollback() {
   tCost_ = cost_;
   tHard_ = hard_;
   priced_ = true;
-  summed_ = false;  // sums_ holds again
+  summed_ = false;
 }
 
 Evaluation evalAssign(const std::vector<int>& assign, const SolverModel& M, bool collect) {

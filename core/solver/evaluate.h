@@ -79,7 +79,8 @@ class Evaluator {
   void set(int k, int p);
   // Slots k and o of one day exchange their persons (either may be -1).
   void swap(int k, int o);
-  double evaluate();
+  // `keep`: the trial is likely kept, so the sums its commit() needs are gathered on the way.
+  double evaluate(bool keep = true);
   // A number never above what evaluate() would return for the trial, found from the touched
   // persons and the sums of the current assignment, without visiting the others. It is close:
   // it misses only the rounding margin and, under balance, what the untouched extremes add.
@@ -148,6 +149,7 @@ class Evaluator {
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
   void clearTrial();
+  template <bool kSums>
   double combine(double& hardOut);
   void refresh();
   void touch(int p);

@@ -418,7 +418,7 @@ class Search {
             continue;
           }
           if (!made) apply(k, p, e.o), ev_.reuse(e.move);
-          const double c = ev_.evaluate();
+          const double c = ev_.evaluate(false);
           ev_.rollback();
           if (ev_.cost() - c > 1e-9 && c < bc) {
             bc = c;
