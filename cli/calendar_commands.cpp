@@ -2,19 +2,21 @@
 #include <iostream>
 
 #include "api/api.h"
+#include "calendar/calendar.h"
 #include "cli/command.h"
 
 namespace tolvenry::cli {
 namespace {
 
-// The years the calendar reads: the ROC era began in 1912, the western year ends at 9999.
-constexpr long long kFirstWest = 1912, kLastWest = 9999;
+namespace cal = tolvenry::calendar;
+// The western years of the months the calendar can switch to.
+constexpr long long kFirstWest = cal::FIRST_ROC_YEAR + cal::ROC_OFFSET, kLastWest = cal::LAST_ROC_YEAR + cal::ROC_OFFSET;
 
 Register switchMonth({"switch", "switch FILE ROC MON [--rules FILE]  print the data file moved to another month",
                       [](const Args& in) {
                         Args args = in;
                         auto rulesPath = takeOption(args, "--rules");
-                        if (args.size() != 3 || !wholeIn(args[1], 1, kLastWest - 1911) || !wholeIn(args[2], 1, 12))
+                        if (args.size() != 3 || !wholeIn(args[1], cal::FIRST_ROC_YEAR, cal::LAST_ROC_YEAR) || !wholeIn(args[2], 1, 12))
                           return usageError("switch FILE 民國年(1–8088) 月(1–12) [--rules FILE]");
                         auto text = readFile(args[0]);
                         if (!text) return kBadInput;

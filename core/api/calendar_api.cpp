@@ -72,10 +72,12 @@ std::string yearMonthOptions(const std::string& data) {
     const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
     Json v = ymJson(ym);
     Json years = Json::array(), months = Json::array();
-    // The usual range, widened to hold the current month's year.
-    const long long from = std::min(114LL, ym.roc), to = std::max(120LL, ym.roc);
+    // The usual range, widened to hold the current month's year when a month can be switched
+    // to it (a loaded month of another year shows no entry).
+    const bool held = ym.roc >= calendar::FIRST_ROC_YEAR && ym.roc <= calendar::LAST_ROC_YEAR;
+    const long long from = held ? std::min(114LL, ym.roc) : 114, to = held ? std::max(120LL, ym.roc) : 120;
     for (long long y = from; y <= to && years.size() < 400; ++y)
-      years.push_back({{"value", y}, {"text", std::to_string(y) + "年 (" + std::to_string(y + 1911) + ")"}});
+      years.push_back({{"value", y}, {"text", std::to_string(y) + "年 (" + std::to_string(y + calendar::ROC_OFFSET) + ")"}});
     for (int m = 1; m <= 12; ++m) months.push_back({{"value", m}, {"text", std::to_string(m) + "月"}});
     v["years"] = years;
     v["months"] = months;
@@ -91,7 +93,7 @@ std::string monthSwitchPrompt(const std::string& data, const std::string& roc, c
     Json v = Json::object();
     v["same"] = y == cur.roc && m == cur.month;
     v["text"] = "確定切換至 民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月（" +
-                std::to_string(y + 1911) + "/" + std::to_string(m) + "）？\n" +
+                std::to_string(y + calendar::ROC_OFFSET) + "/" + std::to_string(m) + "）？\n" +
                 "系統會自動依台灣日曆產生該月日期、星期與見紅日，並沿用各人員每週班別設定（本月休假與特殊日會清空）。";
     return v;
   });
@@ -112,12 +114,14 @@ std::string switchYearMonth(const std::string& data, const std::string& roc, con
       Json old = D;
       month::normalizeData(old);
       const auto M = solver::buildModel(old, rules);
-      carry = law::checkGrid(old, rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
+      carry = law::checkGrid(rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
     }
     try {
       calendar::switchYearMonth(D, y, m, rules, nowOf(clock));
     } catch (const std::invalid_argument&) {
-      throw UserError("無法切換至民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月");
+      throw UserError("無法切換至民國 " + std::to_string(y) + " 年 " + std::to_string(m) + " 月（民國年需為 " +
+                      std::to_string(calendar::FIRST_ROC_YEAR) + "–" + std::to_string(calendar::LAST_ROC_YEAR) +
+                      "，月份需為 1–12）");
     }
     // Carry-over describes the days before one month only: another month starts without it.
     if (carry) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::api {
 
@@ -27,11 +29,24 @@ inline std::string errorRecord(std::string_view message) {
 // Parses one JSON argument; a malformed text, or one nested deeper than js::MAX_DEPTH, becomes
 // "JSON 格式錯誤：" and the reason.
 Json parseArg(std::string_view text);
+// The same, shared: the last few texts parsed are kept, so that the calls of one redraw, which
+// pass the same month and the same rota to one operation after another, parse each once.
+std::shared_ptr<const Json> sharedArg(std::string_view text);
 
 // A month record argument: a JSON object; anything else is refused with the format message.
 Json monthArg(std::string_view text);
 // A month record as the engine reads it: the required keys checked, then normalised.
 Json checkedMonthArg(std::string_view text);
+
+// A month argument read once: the record (as stored, or checked and normalised) and its typed
+// reading, kept for the following calls on the same text.
+struct MonthInput {
+  std::shared_ptr<const Json> record;
+  std::shared_ptr<const month::Month> month;
+};
+std::shared_ptr<const MonthInput> monthInput(std::string_view text);         // as parseArg
+std::shared_ptr<const MonthInput> monthRecordInput(std::string_view text);   // as monthArg
+std::shared_ptr<const MonthInput> checkedMonthInput(std::string_view text);  // as checkedMonthArg
 
 // A rota argument: a list holding, per slot, a person index or -1 (anything else reads as -1).
 // The list is fitted to `slots` entries.

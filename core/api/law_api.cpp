@@ -27,13 +27,14 @@ Json& personEntry(Json& D, const char* key) {
 
 std::string lawCheck(const std::string& data, const std::string& rulesText, const std::string& assignText) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
-    const Json rota = parseArg(assignText);
+    const auto shared = sharedArg(assignText);
+    const Json& rota = *shared;
     if (!rota.is_null() && !rota.is_array() && !rota.is_object())
       throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）或產生結果");
-    const auto M = solver::buildModel(D, rules);
-    const auto c = law::checkGrid(D, rules, M, law::rotaGrid(D, rules, M, rota));
+    const auto M = solver::buildModel(in->month, rules);
+    const auto c = law::checkGrid(rules, M, law::rotaGrid(*in->record, rules, M, rota));
     return law::reportJson(c.report, c.settings, c.carry.message);
   });
 }
@@ -52,9 +53,9 @@ std::string lawSettings(const std::string& rulesText) {
 
 std::string carryView(const std::string& data) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
-    const auto read = law::readCarry(D);
-    const auto names = month::personNames(D);
+    const auto in = checkedMonthInput(data);
+    const auto read = law::readCarry(*in->month);
+    const auto& names = in->month->persons;
     Json persons = Json::array();
     bool any = false;
     for (std::size_t p = 0; p < names.size(); ++p) {
@@ -75,11 +76,12 @@ std::string carryView(const std::string& data) {
 std::string editCarry(const std::string& data, const std::string& nameText, const std::string& fieldText,
                       const std::string& valueText) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
+    const Json& D = *in->record;
     const std::string name = js::textOf(parseArg(nameText));
     const std::string field = js::textOf(parseArg(fieldText));
     Json v = parseArg(valueText);
-    const auto names = month::personNames(D);
+    const auto& names = in->month->persons;
     if (std::find(names.begin(), names.end(), name) == names.end()) throw UserError("沒有這位人員：" + name);
     // Text from an input: empty clears the field, a number reads as one.
     const bool clear = v.is_null() || (v.is_string() && js::trim(v.get<std::string>()).empty());

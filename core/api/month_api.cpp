@@ -1,6 +1,7 @@
 #include "api/api.h"
 #include "api/guard.h"
 #include "month/month.h"
+#include "month/record.h"
 #include "month/seed.h"
 
 namespace tolvenry::api {
@@ -24,29 +25,20 @@ std::string normalizeMonth(const std::string& data) {
 
 std::string monthDays(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = parseArg(data);
+    const month::Month& D = *monthInput(data)->month;
     Json rules = parseArg(rulesText);
     Json days = Json::array();
-    const auto codes = month::shiftCodes(D);
-    const int n = static_cast<int>(js::arrayAt(D, "dates").size());
-    for (int d = 0; d < n; ++d) {
+    for (int d = 0; d < D.days(); ++d) {
       Json day = Json::object();
-      day["date"] = month::dateAt(D, d);
-      day["wd"] = month::weekdayAt(D, d);
-      day["holiday"] = month::isHolidayDay(d, D);
-      day["split"] = month::isWinterDay(d, D);
+      day["date"] = D.dateAt(d);
+      day["wd"] = D.weekdayAt(d);
+      day["holiday"] = D.isHoliday(d);
+      day["split"] = D.isWinter(d);
       Json shifts = Json::object();
-      for (const auto& c : codes) {
-        shifts[c] = {{"label", month::shiftLabel(c, d, D)},
-                     {"time", month::shiftTime(c, d, D)},
-                     {"hours", month::shiftHours(c, d, D)}};
-      }
+      for (const auto& c : D.shiftCodes)
+        shifts[c] = {{"label", D.shiftLabel(c, d)}, {"time", D.shiftTime(c, d)}, {"hours", D.shiftHours(c, d)}};
       day["shifts"] = shifts;
-      Json stored = Json::array();
-      const Json& list = js::at(js::objectAt(D, "demand"), std::to_string(d));
-      if (list.is_array())
-        for (const auto& c : list) stored.push_back(js::textOf(c));
-      day["demand"] = stored;
+      day["demand"] = D.demand[d];
       day["effectiveDemand"] = month::effectiveDemand(d, D, rules);
       days.push_back(day);
     }

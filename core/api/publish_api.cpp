@@ -22,7 +22,7 @@ std::string lineText(const std::string& data, const std::string& last, const std
       limit = static_cast<std::size_t>(v);
     }
     try {
-      return publish::lineText(monthArg(data), parseArg(last),
+      return publish::lineText(*monthRecordInput(data)->month, parseArg(last),
                                layout == "day" ? publish::Layout::ByDay : publish::Layout::ByPerson, limit);
     } catch (const std::invalid_argument& e) {
       throw UserError(e.what());
@@ -37,7 +37,7 @@ std::string calendarFiles(const std::string& data, const std::string& last, cons
     if (!js::absent(o, "person")) person = js::textAt(o, "person");
     const double now = js::numberAt(o, "nowMs");
     try {
-      return publish::calendarFiles(monthArg(data), parseArg(last), person,
+      return publish::calendarFiles(*monthRecordInput(data)->month, parseArg(last), person,
                                     std::isfinite(now) ? static_cast<std::int64_t>(now) : 0);
     } catch (const std::invalid_argument& e) {
       throw UserError(e.what());
@@ -46,7 +46,7 @@ std::string calendarFiles(const std::string& data, const std::string& last, cons
 }
 
 std::string pictureView(const std::string& data, const std::string& last) {
-  return guarded([&] { return publish::pictureView(monthArg(data), parseArg(last)); });
+  return guarded([&] { return publish::pictureView(*monthRecordInput(data)->month, parseArg(last)); });
 }
 
 }  // namespace tolvenry::api

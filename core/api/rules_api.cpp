@@ -20,11 +20,11 @@ std::string mergeCustom(const std::string& saved) {
 
 std::string ruleCatalogue(const std::string& data) {
   return guarded([&] {
-    Json D = parseArg(data);
+    const auto in = monthInput(data);
     Json out = Json::object();
     out["RULE_DEFS"] = rules::RULE_DEFS();
     out["CUSTOM_TYPES"] = rules::CUSTOM_TYPES();
-    out["CUSTOM_FIELD_DEFS"] = rules::CUSTOM_FIELD_DEFS(D);
+    out["CUSTOM_FIELD_DEFS"] = rules::CUSTOM_FIELD_DEFS(*in->month);
     out["DEFAULT_RULES"] = rules::DEFAULT_RULES();
     return out;
   });
@@ -38,7 +38,7 @@ std::string newCustom(const std::string& type, const std::string& data, const st
     double rnd = js::numberAt(c, "random");
     if (!std::isfinite(now)) now = 0;
     if (!std::isfinite(rnd) || rnd < 0 || rnd > 999) rnd = 0;
-    return rules::newCustom(js::textOf(t), parseArg(data), static_cast<std::int64_t>(now), static_cast<int>(rnd));
+    return rules::newCustom(js::textOf(t), *monthInput(data)->month, static_cast<std::int64_t>(now), static_cast<int>(rnd));
   });
 }
 

@@ -50,7 +50,7 @@ std::string shopView(const std::string& data, const std::string& rulesText) {
     for (auto c : month::SH_NAME)
       if (std::find(codes.begin(), codes.end(), std::string(c)) == codes.end()) free.push_back(std::string(c));
     return Json{{"shop", js::textAt(D, "shop")}, {"persons", persons}, {"codes", codes}, {"freeCodes", free},
-                {"tables", tables}, {"demand", month::demandTable(D)},
+                {"tables", tables}, {"demand", month::demandTable(month::readMonth(D))},
                 {"special", {{"person", month::specialShiftPerson(D)}, {"days", month::indexList(js::at(D, "e16"))}}}};
   });
 }

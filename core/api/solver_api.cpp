@@ -127,7 +127,7 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
     Json out = solver::scoredJson(s, M.DAYS);
     out["persons"] = M.P;
     out["labels"] = solver::gridToLabels(wide, s.assign);
-    out["unfilledWhy"] = solver::unfilledWhy(M, D, rules, solver::codeGrid(wide, s.assign));
+    out["unfilledWhy"] = solver::unfilledWhy(M, rules, solver::codeGrid(wide, s.assign));
     if (!dropped.empty()) out["dropped"] = dropped;
     return out;
   });
@@ -176,23 +176,23 @@ std::string unfilledWhy(const std::string& data, const std::string& rulesText, c
     Json D = checkedMonthArg(data);
     Json rules = parseArg(rulesText);
     const auto M = solver::buildModel(D, rules);
-    return solver::unfilledWhy(M, D, rules, solver::gridOfResult(M, parseArg(last)));
+    return solver::unfilledWhy(M, rules, solver::gridOfResult(M, parseArg(last)));
   });
 }
 
 std::string computeWarnMap(const std::string& data, const std::string& rulesText) {
-  return guarded([&] { return solver::computeWarnMap(checkedMonthArg(data), parseArg(rulesText)); });
+  return guarded([&] { return solver::computeWarnMap(*checkedMonthInput(data)->month, parseArg(rulesText)); });
 }
 
 std::string dataCell(const std::string& data, const std::string& rulesText, const std::string& personName,
                      const std::string& dayIndex) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
     Json name = parseArg(personName);
     std::int64_t d;
     if (!js::asIndex(parseArg(dayIndex), d) || d < 0 || d >= (1 << 30)) throw UserError("日期索引需為非負整數");
-    return solver::dayCellJson(solver::dataCell(D, rules, js::textOf(name), static_cast<int>(d)));
+    return solver::dayCellJson(solver::dataCell(*in->month, rules, js::textOf(name), static_cast<int>(d)));
   });
 }
 

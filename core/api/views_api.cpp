@@ -6,11 +6,11 @@
 namespace tolvenry::api {
 
 std::string availView(const std::string& data, const std::string& rules) {
-  return guarded([&] { return views::availView(parseArg(data), parseArg(rules)); });
+  return guarded([&] { return views::availView(*monthInput(data)->month, parseArg(rules)); });
 }
 
 std::string ruleForm(const std::string& data, const std::string& rules) {
-  return guarded([&] { return views::ruleForm(parseArg(data), parseArg(rules)); });
+  return guarded([&] { return views::ruleForm(*monthInput(data)->month, parseArg(rules)); });
 }
 
 std::string setRuleField(const std::string& rules, const std::string& edit) {

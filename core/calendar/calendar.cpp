@@ -60,7 +60,7 @@ RocYearMonth parseRocYearMonthText(std::string_view s) {
     k = skipSpace(s, k);
     if (s.substr(k, MONTH.size()) != MONTH) continue;
     long long roc = numberOf(s.substr(i, j - i));
-    return {roc, roc + 1911, numberOf(s.substr(m0, m1 - m0))};
+    return {roc, roc + ROC_OFFSET, numberOf(s.substr(m0, m1 - m0))};
   }
   return {116, 2027, 1};
 }
@@ -136,9 +136,9 @@ std::string monthText(long long roc, long long month) {
 }
 
 void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, std::int64_t nowMs) {
-  const long long west = roc + 1911;
   if (mon < 1 || mon > 12) throw std::invalid_argument("month out of range");
-  if (west < 1 || west > 9999) throw std::invalid_argument("year out of range");
+  if (roc < FIRST_ROC_YEAR || roc > LAST_ROC_YEAR) throw std::invalid_argument("year out of range");
+  const long long west = roc + ROC_OFFSET;
   if (!D.is_object()) D = Json::object();
   const int m = static_cast<int>(mon);
   const int days = daysInMonth(west, m);
@@ -149,7 +149,7 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
   // So is the shop's demand by weekday (holidays take Sunday's), in the order of the shift table.
   std::map<std::string, Json> weekDemand;
   {
-    const Json table = month::demandTable(D);
+    const Json table = month::demandTable(month::readMonth(D));
     for (const auto& row : table["rows"]) {
       Json list = Json::array();
       for (const auto& c : table["codes"]) {

@@ -40,6 +40,11 @@ int weekdayOf(long long year, int month, int day);
 // "日" .. "六" for 0..6.
 std::string_view weekdayChar(int weekday);
 
+// The years a month can be switched to: the ROC era began in 1912 (year 1), and the western
+// calendar the dates are drawn from ends at 9999 (ROC 8088).
+inline constexpr long long FIRST_ROC_YEAR = 1, LAST_ROC_YEAR = 9999 - 1911;
+inline constexpr long long ROC_OFFSET = 1911;
+
 // "116年1月" for (116, 1).
 std::string monthText(long long roc, long long month);
 
@@ -49,7 +54,7 @@ std::string monthText(long long roc, long long month);
 // their weekly staff rules (inferred from the old month for persons without one). `rules` is
 // the current Rules record (read for the black-rest settings); `nowMs` stamps the ids of
 // inferred special dates. Throws std::invalid_argument for a month outside 1..12 or a year
-// the calendar cannot hold.
+// outside FIRST_ROC_YEAR..LAST_ROC_YEAR; D is then untouched.
 void switchYearMonth(Json& D, long long roc, long long month, const Json& rules, std::int64_t nowMs);
 
 }  // namespace tolvenry::calendar

@@ -178,7 +178,7 @@ Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::v
         const bool isBlack = (*cell)["black"].get<bool>();
         if (isBlack) black.push_back(d);
         // Black-rest days kept free stay without eligibility; the solver decides them from the list.
-        if (isBlack && rules::keepsBlackRestFree(rules, D, p)) continue;
+        if (isBlack && rules::keepsBlackRestFree(rules, month::personNames(D), p)) continue;
         for (std::size_t i = 0; i < codes.size(); ++i)
           if (holds((*cell)["shifts"], codes[i])) elig[i].push_back(d);
       }

@@ -7,14 +7,15 @@
 namespace tolvenry::import {
 
 Json impWarnMap(const Json& D, const Json& rules, const std::vector<Column>& cols, const Json& imp) {
-  if (cols.empty()) return solver::computeWarnMap(D, rules);
-  return solver::warnMapCore(D, rules, [&](const std::string& name, int d) -> std::optional<solver::DayCell> {
-    if (!columnOf(cols, name)) return solver::dataCell(D, rules, name, d);
+  const month::Month M = month::readMonth(D);
+  if (cols.empty()) return solver::computeWarnMap(M, rules);
+  return solver::warnMapCore(M, rules, [&](const std::string& name, int d) -> std::optional<solver::DayCell> {
+    if (!columnOf(cols, name)) return solver::dataCell(M, rules, name, d);
     const auto cell = cellOf(cols, D, imp, name, d);
     if (!cell) return std::nullopt;
     // While their black-rest days are kept free, the black-rest person cannot be counted on for them.
     const bool black = (*cell)["black"].get<bool>();
-    const bool keptFree = black && rules::keepsBlackRestFree(rules, D, name);
+    const bool keptFree = black && rules::keepsBlackRestFree(rules, M.persons, name);
     solver::DayCell out;
     out.type = keptFree ? Json("x").get<std::string>() : (*cell)["type"].get<std::string>();
     if (!keptFree)

@@ -86,9 +86,11 @@ struct Reader {
 
 }  // namespace
 
-CarryRead readCarry(const Json& D) {
+namespace {
+
+// The carry of each of the roster's persons from a record's three fields.
+CarryRead readCarry(const std::vector<std::string>& persons, const Json& D) {
   CarryRead r;
-  const auto persons = month::personNames(D);
   r.persons.assign(persons.size(), Carry{});
   Reader rd{r.problems};
   const Json* streaks = rd.table(D, "preStreak", "上月連續上班");
@@ -140,6 +142,11 @@ CarryRead readCarry(const Json& D) {
   if (!r.problems.empty()) r.message = "上月延續資料有誤，已視為沒有：" + js::join(r.problems, "、");
   return r;
 }
+
+}  // namespace
+
+CarryRead readCarry(const Json& D) { return readCarry(month::personNames(D), D); }
+CarryRead readCarry(const month::Month& D) { return readCarry(D.persons, D.carry); }
 
 void writeCarry(Json& D, const std::vector<std::string>& persons, const std::vector<Carry>& carry) {
   Json streaks = Json::object(), lates = Json::object(), laws = Json::object();

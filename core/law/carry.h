@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::law {
 
@@ -42,6 +43,7 @@ struct CarryRead {
 };
 
 CarryRead readCarry(const Json& D);
+CarryRead readCarry(const month::Month& D);
 
 // Writes the carry-over of every roster person into D's three fields (replacing them).
 void writeCarry(Json& D, const std::vector<std::string>& persons, const std::vector<Carry>& carry);

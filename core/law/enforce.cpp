@@ -7,7 +7,7 @@
 
 namespace tolvenry::law {
 
-std::vector<LawCell> lawDayCells(const Json& D, int days, const std::vector<float>& hoursTable) {
+std::vector<LawCell> lawDayCells(const month::Month& D, int days, const std::vector<float>& hoursTable) {
   std::vector<LawCell> cells(static_cast<std::size_t>(days) * 4);
   for (int d = 0; d < days; ++d)
     for (int c = 0; c < 4; ++c) {
@@ -15,7 +15,7 @@ std::vector<LawCell> lawDayCells(const Json& D, int days, const std::vector<floa
       const std::string_view code = month::SH_NAME[c];
       cell.code = c;
       cell.hours = hoursTable[d * 4 + c];
-      if (!parseSpan(month::shiftTime(code, d, D), cell.start, cell.end)) cell.start = cell.end = -1;
+      if (!parseSpan(D.shiftTime(code, d), cell.start, cell.end)) cell.start = cell.end = -1;
     }
   return cells;
 }
@@ -99,7 +99,7 @@ void prepareWords(LawModel& L) {
 
 }  // namespace
 
-LawModel lawModelOf(const Json& D, const Json& rules, int days, const std::vector<float>& hoursTable,
+LawModel lawModelOf(const month::Month& D, const Json& rules, int days, const std::vector<float>& hoursTable,
                     int special, const std::vector<std::uint8_t>& specialDays) {
   LawModel L;
   const LawSettings s = readLawSettings(rules);
@@ -108,13 +108,13 @@ LawModel lawModelOf(const Json& D, const Json& rules, int days, const std::vecto
   L.regime = s.regime;
   L.DAYS = days;
   std::vector<int> weekday;
-  for (int d = 0; d < days; ++d) weekday.push_back(weekdayNumber(month::weekdayAt(D, d)));
+  for (int d = 0; d < days; ++d) weekday.push_back(weekdayNumber(D.weekdayAt(d)));
   L.cycles = cyclesOf(weekday, days, s.cycleStart);
   L.cells = lawDayCells(D, days, hoursTable);
   L.special = special;
   L.specialDays = specialDays;
   L.carry = readCarry(D).persons;
-  L.carry.resize(month::personNames(D).size());
+  L.carry.resize(D.persons.size());
   if (days <= 64) prepareWords(L);
   return L;
 }

@@ -13,6 +13,7 @@
 
 #include "js/js.h"
 #include "law/check.h"
+#include "month/record.h"
 
 namespace tolvenry::law {
 
@@ -42,12 +43,12 @@ struct LawModel {
 };
 
 // Each day's four codes with their credited hours (the model's table) and their times.
-std::vector<LawCell> lawDayCells(const Json& D, int days, const std::vector<float>& hoursTable);
-// Oskel's early shift on a 10-16 day.
+std::vector<LawCell> lawDayCells(const month::Month& D, int days, const std::vector<float>& hoursTable);
+// The special shift 10-16 that takes the place of an early shift on its days.
 LawCell specialEarly();
 
 // The LawModel of a month under the rules; `enforce` is false unless the rules ask for it.
-LawModel lawModelOf(const Json& D, const Json& rules, int days, const std::vector<float>& hoursTable,
+LawModel lawModelOf(const month::Month& D, const Json& rules, int days, const std::vector<float>& hoursTable,
                     int special, const std::vector<std::uint8_t>& specialDays);
 
 // Hard units of person p's row (code per day, -1 off): each day beyond the run limit, each

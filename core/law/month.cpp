@@ -12,14 +12,14 @@ int weekdayNumber(std::string_view wd) {
   return -1;
 }
 
-LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vector<std::int8_t>& grid,
-                    const std::vector<Carry>& carry) {
+LawMonth lawMonthOf(const solver::SolverModel& M, const std::vector<std::int8_t>& grid, const std::vector<Carry>& carry) {
+  const month::Month& D = *M.month;
   LawMonth m;
   m.persons = M.P;
   m.dates = M.dates;
   for (int d = 0; d < M.DAYS; ++d) {
-    m.weekday.push_back(weekdayNumber(month::weekdayAt(D, d)));
-    m.holiday.push_back(month::isHolidayDay(d, D));
+    m.weekday.push_back(weekdayNumber(D.weekdayAt(d)));
+    m.holiday.push_back(D.isHoliday(d));
   }
   // Times and labels per day and code, read once.
   const auto byDay = lawDayCells(D, M.DAYS, M.hoursTable);
@@ -53,18 +53,17 @@ LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vect
 
 namespace tolvenry::law {
 
-RotaCheck checkGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
-                    const std::vector<std::int8_t>& grid) {
+RotaCheck checkGrid(const Json& rules, const solver::SolverModel& M, const std::vector<std::int8_t>& grid) {
   RotaCheck out;
   out.settings = readLawSettings(rules);
-  out.carry = readCarry(D);
-  out.report = checkLaw(lawMonthOf(D, M, grid, out.carry.persons), out.settings);
+  out.carry = readCarry(*M.month);
+  out.report = checkLaw(lawMonthOf(M, grid, out.carry.persons), out.settings);
   return out;
 }
 
 RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign) {
   const auto M = solver::buildModel(D, rules);
-  return checkGrid(D, rules, M, solver::evalAssign(assign, M, false).grid);
+  return checkGrid(rules, M, solver::evalAssign(assign, M, false).grid);
 }
 
 std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver::SolverModel& M,

@@ -1,5 +1,5 @@
-// A month record and a rota (the evaluation's person-by-day grid) read as the law check's
-// LawMonth: each worked day's credited hours as the evaluation counts them (Oskel's 10-16 shift
+// A month and a rota (the evaluation's person-by-day grid) read as the law check's LawMonth:
+// each worked day's credited hours as the evaluation counts them (the special 10-16 shift
 // included) and its times from the day's own shift table.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 namespace tolvenry::law {
 
-LawMonth lawMonthOf(const Json& D, const solver::SolverModel& M, const std::vector<std::int8_t>& grid,
-                    const std::vector<Carry>& carry);
+// The month is the model's own.
+LawMonth lawMonthOf(const solver::SolverModel& M, const std::vector<std::int8_t>& grid, const std::vector<Carry>& carry);
 
 // The weekday number (0 Sunday .. 6 Saturday) of a weekday character, -1 for anything else.
 int weekdayNumber(std::string_view wd);
@@ -30,8 +30,7 @@ struct RotaCheck {
 };
 RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& assign);
 // The same for a rota given as its person-by-day code grid on the month's model.
-RotaCheck checkGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
-                    const std::vector<std::int8_t>& grid);
+RotaCheck checkGrid(const Json& rules, const solver::SolverModel& M, const std::vector<std::int8_t>& grid);
 // The grid of a rota as the page or a tool holds it: a slot assignment (a list), a result
 // record (an object with `best.grid`, hand edits laid over included), or null for the rota a
 // generation gives.

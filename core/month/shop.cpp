@@ -5,6 +5,7 @@
 #include <map>
 
 #include "month/month.h"
+#include "month/record.h"
 #include "rules/persons.h"
 #include "rules/rules.h"
 
@@ -72,21 +73,17 @@ std::string personOf(const Json& edit) { return js::textAt(edit, "person"); }
 bool validCode(std::string_view c) { return SH(c) >= 0; }
 
 // A day's demand as a count per code of the month's shift table.
-std::vector<int> countsOf(const Json& D, int d, const std::vector<std::string>& codes) {
+std::vector<int> countsOf(const Month& D, int d, const std::vector<std::string>& codes) {
   std::vector<int> out(codes.size(), 0);
-  const Json& list = js::at(js::objectAt(D, "demand"), std::to_string(d));
-  if (list.is_array())
-    for (const auto& c : list) {
-      auto it = std::find(codes.begin(), codes.end(), js::textOf(c));
-      if (it != codes.end()) ++out[it - codes.begin()];
-    }
+  for (const auto& c : D.demand[d]) {
+    auto it = std::find(codes.begin(), codes.end(), c);
+    if (it != codes.end()) ++out[it - codes.begin()];
+  }
   return out;
 }
 
 // The row of the demand table a day belongs to.
-std::string rowOf(const Json& D, int d) {
-  return isHolidayDay(d, D) ? std::string(HOLIDAY_ROW) : weekdayAt(D, d);
-}
+std::string rowOf(const Month& D, int d) { return D.isHoliday(d) ? std::string(HOLIDAY_ROW) : D.weekdayAt(d); }
 
 // The most common count vector among the days (the first met wins a tie).
 std::vector<int> modeOf(const std::vector<std::vector<int>>& vecs) {
@@ -409,13 +406,14 @@ ShopEditResult demandEdit(const ShopRecords& in, const Json& edit, bool wholeRow
   }
   // A weekday row: the days that follow the row change with it; the days with their own demand stay.
   const std::string row = js::textAt(edit, "row");
-  const auto codes = shiftCodes(D);
+  const Month before = readMonth(D);
+  const auto& codes = before.shiftCodes;
   std::vector<int> days;
   std::vector<std::vector<int>> vecs;
   for (int d = 0; d < n; ++d)
-    if (rowOf(D, d) == row) {
+    if (rowOf(before, d) == row) {
       days.push_back(d);
-      vecs.push_back(countsOf(D, d, codes));
+      vecs.push_back(countsOf(before, d, codes));
     }
   const auto mode = modeOf(vecs);
   for (std::size_t i = 0; i < days.size(); ++i)
@@ -542,13 +540,14 @@ std::vector<std::string> dropUnknownPersons(Json& D) {
   return dropped;
 }
 
-Json demandTable(const Json& D) {
-  const auto codes = shiftCodes(D);
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+Json demandTable(const Month& D) {
+  const auto& codes = D.shiftCodes;
+  const int n = D.days();
   Json head = Json::array();
   for (const auto& c : codes) {
-    const Json& def = js::at(js::objectAt(D, "shifts"), c);
-    head.push_back({{"code", c}, {"label", js::absent(def, "label") ? c : js::textAt(def, "label")}});
+    std::string label = c;
+    D.regularLabel(c, label);
+    head.push_back({{"code", c}, {"label", label}});
   }
   std::vector<std::string> rowKeys(std::begin(WEEK_ROWS), std::end(WEEK_ROWS));
   rowKeys.push_back(HOLIDAY_ROW);
@@ -571,7 +570,7 @@ Json demandTable(const Json& D) {
       if (vecs[i] == mode) continue;
       Json c = Json::object();
       for (std::size_t k = 0; k < codes.size(); ++k) c[codes[k]] = vecs[i][k];
-      overrides.push_back({{"day", days[i]}, {"date", dateAt(D, days[i])}, {"row", key}, {"counts", c}});
+      overrides.push_back({{"day", days[i]}, {"date", D.dateAt(days[i])}, {"row", key}, {"counts", c}});
     }
   }
   std::sort(overrides.begin(), overrides.end(),

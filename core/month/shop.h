@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::month {
 
@@ -47,7 +48,7 @@ std::vector<std::string> dropUnknownPersons(Json& D);
 
 // The demand as the shop card shows it: per weekday (and holidays) the count of each code that
 // most of those days ask for, and the days that ask for something else.
-Json demandTable(const Json& D);
+Json demandTable(const Month& D);
 
 // Why generation cannot run on this month ("" when it can).
 std::string generationProblem(const Json& D);

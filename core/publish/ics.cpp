@@ -55,8 +55,8 @@ int clockTime(std::string_view s, std::size_t& i) {
 
 // The calendar date of day d: the date key's month and day, in the record's year (a key of
 // a month far before or after the record's month belongs to the next or the previous year).
-std::optional<Date> dateOf(const Json& D, int d) {
-  const std::string key = month::dateAt(D, d);
+std::optional<Date> dateOf(const month::Month& D, int d) {
+  const std::string key = D.dateAt(d);
   const auto slash = key.find('/');
   if (slash == std::string::npos) return std::nullopt;
   std::size_t i = 0;
@@ -65,7 +65,7 @@ std::optional<Date> dateOf(const Json& D, int d) {
   ++i;
   const int day = number(key, i, 2);
   if (i != key.size() || m < 1 || m > 12 || day < 1) return std::nullopt;
-  const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
+  const auto ym = calendar::parseRocYearMonthText(D.monthText);
   long long y = ym.west;
   if (m - ym.month > 6) --y;
   if (ym.month - m > 6) ++y;
@@ -121,18 +121,18 @@ std::string token(std::string_view text) {
 }
 
 // The time of a shift: its label when that reads as a range (the special "10-16" early shift
-// of Oskel has no table of its own), else the time of its code in that day's table.
-std::optional<TimeRange> shiftRange(const Json& D, const Shift& s) {
+// has no table of its own), else the time of its code in that day's table.
+std::optional<TimeRange> shiftRange(const month::Month& D, const Shift& s) {
   if (auto r = parseTimeRange(s.label)) return r;
   if (s.code.empty()) return std::nullopt;
-  return parseTimeRange(month::shiftTime(s.code, s.d, D));
+  return parseTimeRange(D.shiftTime(s.code, s.d));
 }
 
 void add(std::string& out, std::string_view line) { out += icsFold(line); }
 
-std::string calendarOf(const Json& D, const Rota& r, std::size_t p, std::int64_t nowMs, int& events) {
+std::string calendarOf(const month::Month& D, const Rota& r, std::size_t p, std::int64_t nowMs, int& events) {
   const std::string& name = r.o.P[p];
-  const std::string shop = js::textAt(D, "shop");
+  const std::string shop = D.shop;
   const std::string uidTail = "-" + token(shop + '\x1f' + name) + "@tolvenry";
   const std::string stamp = utcStamp(nowMs);
   // Seconds since 2024-01-01: a later export of the same event carries a higher number.
@@ -238,7 +238,7 @@ std::optional<TimeRange> parseTimeRange(std::string_view s) {
   return TimeRange{start, end};
 }
 
-Json calendarFiles(const Json& D, const Json& last, const std::optional<std::string>& person, std::int64_t nowMs) {
+Json calendarFiles(const month::Month& D, const Json& last, const std::optional<std::string>& person, std::int64_t nowMs) {
   if (!last.is_object()) return Json();
   const Rota r = readRota(D, last);
   Json files = Json::array();

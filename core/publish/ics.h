@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::publish {
 
@@ -32,6 +33,6 @@ std::optional<TimeRange> parseTimeRange(std::string_view text);
 // {"files": [{"person", "name", "text", "events"}]}: for `person`, or for everyone on the
 // roster when it is nullopt; null when nothing has been generated. `nowMs` stamps the
 // events. Throws std::invalid_argument for a person who is not on the roster.
-Json calendarFiles(const Json& D, const Json& last, const std::optional<std::string>& person, std::int64_t nowMs);
+Json calendarFiles(const month::Month& D, const Json& last, const std::optional<std::string>& person, std::int64_t nowMs);
 
 }  // namespace tolvenry::publish

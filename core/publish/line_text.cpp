@@ -9,19 +9,19 @@ namespace tolvenry::publish {
 
 namespace {
 
-std::string dayLine(const Json& D, const Rota& r, int d) {
-  std::string line = month::dateAt(D, d) + "（" + month::weekdayAt(D, d) + "）";
-  if (month::isHolidayDay(d, D)) line += "【國定假日】";
+std::string dayLine(const month::Month& D, const Rota& r, int d) {
+  std::string line = D.dateAt(d) + "（" + D.weekdayAt(d) + "）";
+  if (D.isHoliday(d)) line += "【國定假日】";
   std::vector<std::string> groups;
   for (const auto& g : dayGroups(r, d)) groups.push_back(g.label + " " + js::join(g.names, "、"));
   line += groups.empty() ? "無人排班" : js::join(groups, "／");
   return line;
 }
 
-std::string personLine(const Json& D, const Rota& r, std::size_t p) {
+std::string personLine(const month::Month& D, const Rota& r, std::size_t p) {
   std::vector<std::string> items;
   for (int d = 0; d < r.days; ++d)
-    if (!r.o.labels[p][d].empty()) items.push_back(month::dateAt(D, d) + " " + r.o.labels[p][d]);
+    if (!r.o.labels[p][d].empty()) items.push_back(D.dateAt(d) + " " + r.o.labels[p][d]);
   const std::string total = "共 " + js::toFixed(r.o.totals[p], 1) + " 小時";
   if (items.empty()) return r.o.P[p] + "：本月無班，" + total;
   return r.o.P[p] + "：" + js::join(items, "、") + "，" + total;
@@ -48,7 +48,7 @@ std::string numbered(const std::string& head, std::size_t k, std::size_t n) {
 
 }  // namespace
 
-std::vector<std::string> lineTextLines(const Json& D, const Json& last, Layout layout) {
+std::vector<std::string> lineTextLines(const month::Month& D, const Json& last, Layout layout) {
   const Rota r = readRota(D, last);
   std::vector<std::string> lines = {heading(D)};
   if (layout == Layout::ByDay)
@@ -113,7 +113,7 @@ std::vector<std::string> splitMessages(const std::vector<std::string>& lines, st
   }
 }
 
-Json lineText(const Json& D, const Json& last, Layout layout, std::size_t limit) {
+Json lineText(const month::Month& D, const Json& last, Layout layout, std::size_t limit) {
   if (!last.is_object()) return Json();
   const auto lines = lineTextLines(D, last, layout);
   Json out = Json::object();

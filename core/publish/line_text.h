@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::publish {
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t LINE_LIMIT = 5000;
 enum class Layout { ByDay, ByPerson };
 
 // The whole text: the heading, one line per day (or per person), then the unfilled slots.
-std::vector<std::string> lineTextLines(const Json& D, const Json& last, Layout layout);
+std::vector<std::string> lineTextLines(const month::Month& D, const Json& last, Layout layout);
 
 // Lines packed into messages of at most `limit` code units. One message is the lines as
 // they are; several each begin with the heading numbered "（k/n）", and a line too long for
@@ -26,6 +27,6 @@ std::vector<std::string> splitMessages(const std::vector<std::string>& lines, st
 
 // {"layout": "day"|"person", "text": whole text, "parts": [messages]}; null when nothing
 // has been generated.
-Json lineText(const Json& D, const Json& last, Layout layout, std::size_t limit = LINE_LIMIT);
+Json lineText(const month::Month& D, const Json& last, Layout layout, std::size_t limit = LINE_LIMIT);
 
 }  // namespace tolvenry::publish

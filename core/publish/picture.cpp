@@ -9,7 +9,7 @@
 
 namespace tolvenry::publish {
 
-Json pictureView(const Json& D, const Json& last) {
+Json pictureView(const month::Month& D, const Json& last) {
   if (!last.is_object()) return Json();
   const Rota r = readRota(D, last);
   std::map<std::string, std::string> classes;
@@ -21,15 +21,15 @@ Json pictureView(const Json& D, const Json& last) {
 
   Json rows = Json::array();
   for (int d = 0; d < r.days; ++d) {
-    const std::string wd = month::weekdayAt(D, d);
+    const std::string wd = D.weekdayAt(d);
     Json cells = Json::array();
     for (std::size_t p = 0; p < r.o.P.size(); ++p) {
       const std::string& label = r.o.labels[p][d];
       cells.push_back({{"text", label}, {"cls", label.empty() ? "" : classOf(label)}});
     }
-    rows.push_back({{"date", month::dateAt(D, d)},
+    rows.push_back({{"date", D.dateAt(d)},
                     {"wd", wd},
-                    {"hol", month::isHolidayDay(d, D)},
+                    {"hol", D.isHoliday(d)},
                     {"weekend", wd == "六" || wd == "日"},
                     {"cells", std::move(cells)}});
   }

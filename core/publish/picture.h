@@ -5,12 +5,13 @@
 #pragma once
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::publish {
 
 // {"title", "stem", "persons", "rows": [{"date", "wd", "hol", "weekend", "cells": [{"text",
 // "cls"}]}], "legend": [{"kind": "shift"|"weekend"|"holiday", "cls", "text"}], "missing"};
 // null when nothing has been generated.
-Json pictureView(const Json& D, const Json& last);
+Json pictureView(const month::Month& D, const Json& last);
 
 }  // namespace tolvenry::publish

@@ -11,20 +11,20 @@ namespace {
 
 // The code of a shown label on day d when the result's code grid says nothing: the code
 // whose label that day is this label.
-std::string codeOfLabel(const Json& D, const std::vector<std::string>& codes, const std::string& label, int d) {
+std::string codeOfLabel(const month::Month& D, const std::vector<std::string>& codes, const std::string& label, int d) {
   for (const auto& c : codes)
-    if (month::shiftLabel(c, d, D) == label) return c;
+    if (D.shiftLabel(c, d) == label) return c;
   return "";
 }
 
 }  // namespace
 
-Rota readRota(const Json& D, const Json& last) {
+Rota readRota(const month::Month& D, const Json& last) {
   Rota r;
-  r.days = static_cast<int>(js::arrayAt(D, "dates").size());
+  r.days = static_cast<int>(D.dates.size());
   r.o = report::readOutcome(last, r.days);
   r.byDay.assign(r.days, {});
-  const auto codes = month::shiftCodes(D);
+  const auto codes = D.shiftCodes;
   auto rank = [&](const std::string& code) {
     auto it = std::find(codes.begin(), codes.end(), code);
     return static_cast<int>(it - codes.begin());  // unknown codes go last
@@ -54,7 +54,7 @@ Rota readRota(const Json& D, const Json& last) {
   std::stable_sort(empty.begin(), empty.end(), [&](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : rank(a.second) < rank(b.second);
   });
-  for (const auto& [d, code] : empty) r.missing.push_back({d, month::shiftLabel(code, d, D)});
+  for (const auto& [d, code] : empty) r.missing.push_back({d, D.shiftLabel(code, d)});
   return r;
 }
 
@@ -69,14 +69,14 @@ std::vector<Group> dayGroups(const Rota& r, int d) {
   return out;
 }
 
-std::string missingText(const Json& D, const Rota& r) {
+std::string missingText(const month::Month& D, const Rota& r) {
   if (r.missing.empty()) return "";
   // Equal slots of one day are counted: "晚×2".
   std::vector<std::string> items;
   for (std::size_t i = 0; i < r.missing.size();) {
     std::size_t j = i;
     while (j < r.missing.size() && r.missing[j].d == r.missing[i].d && r.missing[j].label == r.missing[i].label) ++j;
-    std::string item = month::dateAt(D, r.missing[i].d) + " " + r.missing[i].label;
+    std::string item = D.dateAt(r.missing[i].d) + " " + r.missing[i].label;
     if (j - i > 1) item += "×" + std::to_string(j - i);
     items.push_back(std::move(item));
     i = j;
@@ -84,7 +84,7 @@ std::string missingText(const Json& D, const Rota& r) {
   return "尚缺：" + js::join(items, "、");
 }
 
-std::string fileStem(const Json& D) { return js::textAt(D, "shop") + js::textAt(D, "month") + "_班表"; }
+std::string fileStem(const month::Month& D) { return D.shop + D.monthText + "_班表"; }
 
 std::string fileSafe(std::string_view name) {
   std::string out;
@@ -96,10 +96,10 @@ std::string fileSafe(std::string_view name) {
   return out;
 }
 
-std::string heading(const Json& D) {
+std::string heading(const month::Month& D) {
   std::vector<std::string> parts;
-  for (const char* key : {"shop", "month"})
-    if (!js::absent(D, key)) parts.push_back(js::textAt(D, key));
+  if (D.shopGiven) parts.push_back(D.shop);
+  if (D.monthGiven) parts.push_back(D.monthText);
   parts.emplace_back("班表");
   return js::join(parts, " ");
 }

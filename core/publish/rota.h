@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 #include "report/outcome.h"
 
 namespace tolvenry::publish {
@@ -35,7 +36,7 @@ struct Rota {
 };
 
 // Reads `last` (a generation result, possibly carrying hand edits in its grids) for month D.
-Rota readRota(const Json& D, const Json& last);
+Rota readRota(const month::Month& D, const Json& last);
 
 // The shifts of one day grouped by label, in the day's order: {label, names}.
 struct Group {
@@ -45,13 +46,13 @@ struct Group {
 std::vector<Group> dayGroups(const Rota& r, int d);
 
 // "尚缺：1/20 支援早、1/22 晚×2", or "" when every slot is taken.
-std::string missingText(const Json& D, const Rota& r);
+std::string missingText(const month::Month& D, const Rota& r);
 
 // The shop, then the month, then "_班表", as the CSV's file name begins.
-std::string fileStem(const Json& D);
+std::string fileStem(const month::Month& D);
 // A name made safe for a file name on every system (path and reserved characters become "_").
 std::string fileSafe(std::string_view name);
 // The heading of every text: the shop, the month and "班表", one space between.
-std::string heading(const Json& D);
+std::string heading(const month::Month& D);
 
 }  // namespace tolvenry::publish

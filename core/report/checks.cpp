@@ -49,11 +49,11 @@ Check lateThenEarly(const Json& rules, const Outcome& o) {
   return {count == 0, title, std::to_string(count) + " 次違反"};
 }
 
-Check supportAfterCutoff(const Json& D, const Json& rules, const Outcome& o) {
+Check supportAfterCutoff(const month::Month& D, const Json& rules, const Outcome& o) {
   const std::string cut = cutoffDateOf(rules);
   const std::string title = cut + " 起不排支援班";
   if (!js::truthyAt(rules, "noSupportFrom25")) return {true, title, "已取消此限制"};
-  const int from = month::dateIndex(D, cut);
+  const int from = D.dateIndex(cut);
   if (from < 0) return {true, title, "本月沒有 " + cut + "，此規則不適用"};
   int count = 0;
   for (const auto& row : o.codes)
@@ -63,7 +63,7 @@ Check supportAfterCutoff(const Json& D, const Json& rules, const Outcome& o) {
   return {false, title, "仍有 " + std::to_string(count) + " 個支援班"};
 }
 
-Check vessaWeeklyEarly(const Json& rules, const Outcome& o, std::size_t v) {
+Check earlyWeeklyCap(const Json& rules, const Outcome& o, std::size_t v) {
   const double cap = js::numberAt(rules, "vessaEarlyCap");
   bool ok = true;
   std::vector<std::string> parts;
@@ -77,14 +77,14 @@ Check vessaWeeklyEarly(const Json& rules, const Outcome& o, std::size_t v) {
   return {ok, o.P[v] + "每週早班 ≤ " + setting(rules, "vessaEarlyCap") + " 天", join(parts, "、")};
 }
 
-Check vessaBlackRest(const Json& D, const Json& rules, const Outcome& o, std::size_t v) {
+Check blackRestKept(const month::Month& D, const Json& rules, const Outcome& o, std::size_t v) {
   const std::string title = o.P[v] + "黑休維持";
   if (!rules::blackRestOn(rules)) return {true, title, "已取消此限制"};
   std::vector<std::string> keys;
   bool worked = false;
-  for (int d : month::indexList(js::at(js::objectAt(D, "blackRest"), o.P[v]))) {
+  for (int d : D.blackRest.of(o.P[v])) {
     if (d < 0 || d >= days(o)) continue;
-    keys.push_back(month::dateAt(D, d));
+    keys.push_back(D.dateAt(d));
     if (o.codes[v][d] >= 0) worked = true;
   }
   if (worked) return {false, title, "黑休日有排班"};
@@ -115,7 +115,7 @@ Check customRules(const Json& rules, const Outcome& o) {
 
 }  // namespace
 
-std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o) {
+std::vector<Check> ruleChecks(const month::Month& D, const Json& rules, const Outcome& o) {
   std::vector<Check> out = {longestRun(rules, o), lateThenEarly(rules, o), supportAfterCutoff(D, rules, o)};
   // The two person checks stand for the people the settings name, when they are on the roster.
   auto indexOf = [&](std::string_view key) {
@@ -123,8 +123,8 @@ std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o
     if (who.empty()) return o.P.size();
     return static_cast<std::size_t>(std::find(o.P.begin(), o.P.end(), who) - o.P.begin());
   };
-  if (const auto v = indexOf(rules::EARLY_PERSON); v < o.P.size()) out.push_back(vessaWeeklyEarly(rules, o, v));
-  if (const auto v = indexOf(rules::BLACK_REST_PERSON); v < o.P.size()) out.push_back(vessaBlackRest(D, rules, o, v));
+  if (const auto v = indexOf(rules::EARLY_PERSON); v < o.P.size()) out.push_back(earlyWeeklyCap(rules, o, v));
+  if (const auto v = indexOf(rules::BLACK_REST_PERSON); v < o.P.size()) out.push_back(blackRestKept(D, rules, o, v));
   out.push_back(dailyDemand(o));
   out.push_back(hoursBalance(o));
   out.push_back(customRules(rules, o));

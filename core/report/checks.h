@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 #include "report/outcome.h"
 
 namespace tolvenry::report {
@@ -20,6 +21,6 @@ struct Check {
 
 // Eight checks; the early-cap and black-rest checks only for the people those settings name
 // (rules/persons.h), so six when neither names anyone on the outcome's roster.
-std::vector<Check> ruleChecks(const Json& D, const Json& rules, const Outcome& o);
+std::vector<Check> ruleChecks(const month::Month& D, const Json& rules, const Outcome& o);
 
 }  // namespace tolvenry::report

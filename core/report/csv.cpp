@@ -63,12 +63,12 @@ std::string csvCell(std::string_view t) {
   return std::string(t);
 }
 
-Json csvExport(const Json& D, const Json& last) {
+Json csvExport(const month::Month& D, const Json& last) {
   if (!last.is_object()) return Json();
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const int n = static_cast<int>(D.dates.size());
   const Outcome o = readOutcome(last, n);
-  const std::string shop = js::textAt(D, "shop");
-  const std::string monthText = js::textAt(D, "month");
+  const std::string shop = D.shop;
+  const std::string monthText = D.monthText;
 
   // The rota cell of each person and day: the label, else the kind of rest.
   std::vector<std::vector<std::string>> cells(o.P.size(), std::vector<std::string>(n));
@@ -87,7 +87,7 @@ Json csvExport(const Json& D, const Json& last) {
   for (const auto& p : o.P) head.push_back(csvCell(p));
   lines.push_back(line(head));
   for (int d = 0; d < n; ++d) {
-    std::vector<std::string> row = {csvCell(month::dateAt(D, d)), csvCell(month::weekdayAt(D, d))};
+    std::vector<std::string> row = {csvCell(D.dateAt(d)), csvCell(D.weekdayAt(d))};
     for (std::size_t p = 0; p < o.P.size(); ++p) row.push_back(csvCell(cells[p][d]));
     lines.push_back(line(row));
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::report {
 
@@ -17,6 +18,6 @@ std::string csvCell(std::string_view text);
 
 // {"name": file name, "text": lines joined by CR LF, no final line end}; null when `last`
 // is null (nothing generated yet).
-Json csvExport(const Json& D, const Json& last);
+Json csvExport(const month::Month& D, const Json& last);
 
 }  // namespace tolvenry::report

@@ -1,4 +1,4 @@
-// Per-person day lists of the month record (blackRest, xpost, avail) read as day flags.
+// The kind of rest a day without a shift shows, from the month's per-person day lists.
 #pragma once
 
 #include <string>
@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::report {
 
-// flags[d] is true when `field`[name] lists day d; days outside the month are dropped.
-std::vector<bool> dayFlags(const Json& D, std::string_view field, const std::string& name, int days);
-
 // The mark of a day without a shift: black rest, X day, available, otherwise rest.
 enum class Mark { BlackRest, X, Available, Rest };
-Mark restMark(const Json& D, const std::string& name, int d);
-
-// The warning messages of a date key in the month's warn map (empty when none).
-std::vector<std::string> warnMessages(const Json& D, const std::string& dateKey);
+Mark restMark(const month::Month& D, const std::string& name, int d);
 
 using js::join;
 

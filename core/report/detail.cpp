@@ -24,10 +24,10 @@ std::vector<std::string> shiftsOf(const Json& cell) {
 bool has(const std::vector<std::string>& v, const std::string& x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // The state badge of a person's box, first match wins.
-Json badgeOf(const Json& D, const Json& rules, const std::string& name, int d, bool canWork) {
+Json badgeOf(const month::Month& D, const Json& rules, const std::string& name, int d, bool canWork) {
   const Mark mark = restMark(D, name, d);
   const bool black = mark == Mark::BlackRest;
-  if (black && rules::keepsBlackRestFree(rules, D, name)) return {{"text", "黑休（維持不排）"}, {"ok", false}};
+  if (black && rules::keepsBlackRestFree(rules, D.persons, name)) return {{"text", "黑休（維持不排）"}, {"ok", false}};
   if (canWork && black) return {{"text", "黑休（可排）"}, {"ok", true}};
   if (canWork) return {{"text", "可排"}, {"ok", true}};
   if (black) return {{"text", "黑休"}, {"ok", false}};
@@ -37,19 +37,19 @@ Json badgeOf(const Json& D, const Json& rules, const std::string& name, int d, b
 
 }  // namespace
 
-Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const CellFn& cell) {
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+Json dayDetail(const month::Month& D, const Json& rules, const Json& last, int d, const CellFn& cell) {
+  const int n = static_cast<int>(D.dates.size());
   const Outcome o = readOutcome(last, n);
-  const auto codes = month::shiftCodes(D);
-  const auto persons = month::personNames(D);
-  const std::string key = month::dateAt(D, d);
+  const auto codes = D.shiftCodes;
+  const auto persons = D.persons;
+  const std::string key = D.dateAt(d);
 
   const auto need = month::effectiveDemand(d, D, rules);
   std::map<std::string, int> needed;
   double hours = 0;
   for (const auto& c : need) {
     ++needed[c];
-    hours += month::shiftHours(c, d, D);
+    hours += D.shiftHours(c, d);
   }
   std::string demand = "當天需求：";
   if (need.empty()) {
@@ -57,7 +57,7 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
   } else {
     std::vector<std::string> parts;
     for (const auto& c : codes)
-      if (needed.count(c)) parts.push_back(month::shiftLabel(c, d, D) + "×" + std::to_string(needed[c]));
+      if (needed.count(c)) parts.push_back(D.shiftLabel(c, d) + "×" + std::to_string(needed[c]));
     demand += join(parts, "、") + "（" + js::numberToString(hours) + " h）";
   }
 
@@ -72,7 +72,7 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
     if (!needed.count(c)) order.push_back(c);
 
   const std::string cut = cutoffDateOf(rules);
-  const int cutIdx = month::dateIndex(D, cut);
+  const int cutIdx = D.dateIndex(cut);
   const bool supportOff = js::truthyAt(rules, "noSupportFrom25") && cutIdx >= 0 && d >= cutIdx;
 
   Json boxes = Json::array();
@@ -86,8 +86,8 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
                                    : "今天不需排・可排 " + std::to_string(can) + " 人";
     std::string empty = "沒有人可排";
     if ((c == "M" || c == "S") && need_c == 0 && supportOff) empty = cut + " 起不排支援班";
-    boxes.push_back({{"code", c}, {"label", month::shiftLabel(c, d, D)}, {"time", month::shiftTime(c, d, D)},
-                     {"hours", js::numberToString(month::shiftHours(c, d, D))}, {"count", count},
+    boxes.push_back({{"code", c}, {"label", D.shiftLabel(c, d)}, {"time", D.shiftTime(c, d)},
+                     {"hours", js::numberToString(D.shiftHours(c, d))}, {"count", count},
                      {"who", who}, {"empty", can == 0 ? Json(empty) : Json()},
                      {"short", need_c > can}, {"faded", need_c == 0}});
   }
@@ -97,7 +97,7 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
     const auto shifts = shiftsOf(cells[p]);
     Json pills = Json::array();
     for (const auto& c : shifts)
-      pills.push_back({{"code", c}, {"label", month::shiftLabel(c, d, D)}, {"time", month::shiftTime(c, d, D)}});
+      pills.push_back({{"code", c}, {"label", D.shiftLabel(c, d)}, {"time", D.shiftTime(c, d)}});
     people.push_back({{"name", persons[p]}, {"badge", badgeOf(D, rules, persons[p], d, !shifts.empty())},
                       {"assigned", labelOf(o, persons[p], d)}, {"shifts", pills}});
   }
@@ -106,11 +106,11 @@ Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const 
   Json why = Json::array();
   if (o.present) {
     const auto M = solver::buildModel(D, rules);
-    why = solver::unfilledWhyOfDay(M, D, rules, solver::gridOfResult(M, last), d);
+    why = solver::unfilledWhyOfDay(M, rules, solver::gridOfResult(M, last), d);
   }
 
-  return {{"d", d}, {"date", key}, {"wd", month::weekdayAt(D, d)}, {"demand", demand},
-          {"warn", join(warnMessages(D, key), "；")}, {"boxes", boxes}, {"people", people}, {"why", why}};
+  return {{"d", d}, {"date", key}, {"wd", D.weekdayAt(d)}, {"demand", demand},
+          {"warn", join(D.warnings(key), "；")}, {"boxes", boxes}, {"people", people}, {"why", why}};
 }
 
 }  // namespace tolvenry::report

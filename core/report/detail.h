@@ -6,6 +6,7 @@
 #include <string>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::report {
 
@@ -15,6 +16,6 @@ using CellFn = std::function<Json(const std::string& name, int d)>;
 
 // `last` may be null (then nobody has a shift label that day). `why` lists, for each shift the
 // rota leaves short that day, every roster person and what keeps them off it.
-Json dayDetail(const Json& D, const Json& rules, const Json& last, int d, const CellFn& cell);
+Json dayDetail(const month::Month& D, const Json& rules, const Json& last, int d, const CellFn& cell);
 
 }  // namespace tolvenry::report

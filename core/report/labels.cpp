@@ -12,27 +12,26 @@ const std::vector<std::pair<std::string_view, std::string_view>>& CELL_CLASS() {
   return v;
 }
 
-std::string cellClassOf(const Json& D, std::string_view label) {
+std::string cellClassOf(const month::Month& D, std::string_view label) {
   for (const auto& [l, c] : CELL_CLASS())
     if (l == label) return std::string(c);
-  const int days = static_cast<int>(js::arrayAt(D, "dates").size());
-  const Json& table = js::objectAt(D, "shifts");
-  for (const auto& code : month::shiftCodes(D)) {
-    const Json& entry = js::at(table, code);
-    bool hit = entry.is_object() && !js::absent(entry, "label") && js::textAt(entry, "label") == label;
-    for (int d = 0; !hit && d < days; ++d) hit = month::shiftLabel(code, d, D) == label;
+  const int days = static_cast<int>(D.dates.size());
+  std::string regular;
+  for (const auto& code : D.shiftCodes) {
+    bool hit = D.regularLabel(code, regular) && regular == label;
+    for (int d = 0; !hit && d < days; ++d) hit = D.shiftLabel(code, d) == label;
     if (hit) return "c-" + code;
   }
   return "";
 }
 
-std::vector<std::string> allShiftLabels(const Json& D, const std::vector<std::vector<std::string>>& grid) {
+std::vector<std::string> allShiftLabels(const month::Month& D, const std::vector<std::vector<std::string>>& grid) {
   std::vector<std::string> out;
-  const int days = static_cast<int>(js::arrayAt(D, "dates").size());
-  const auto codes = month::shiftCodes(D);
+  const int days = static_cast<int>(D.dates.size());
+  const auto codes = D.shiftCodes;
   for (int d = 0; d < days; ++d)
     for (const auto& code : codes) {
-      std::string l = month::shiftLabel(code, d, D);
+      std::string l = D.shiftLabel(code, d);
       if (!l.empty() && std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
     }
   const bool special = std::any_of(grid.begin(), grid.end(), [](const auto& row) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::report {
 
@@ -14,11 +15,11 @@ namespace tolvenry::report {
 const std::vector<std::pair<std::string_view, std::string_view>>& CELL_CLASS();
 
 // The colour class of a shown label ("c-E" ...), or "" when no code of the month has it.
-std::string cellClassOf(const Json& D, std::string_view label);
+std::string cellClassOf(const month::Month& D, std::string_view label);
 
 // Every label of the month in order of first appearance (days in order, codes in table
 // order), then "10-16" when some row of the label grid holds it.
-std::vector<std::string> allShiftLabels(const Json& D, const std::vector<std::vector<std::string>>& grid);
+std::vector<std::string> allShiftLabels(const month::Month& D, const std::vector<std::vector<std::string>>& grid);
 
 inline constexpr std::string_view LABEL_10_16 = "10-16";
 

@@ -14,15 +14,15 @@ namespace {
 
 const std::string DASH = "\xE2\x80\x93";  // en dash
 
-int dayCount(const Json& D) { return static_cast<int>(js::arrayAt(D, "dates").size()); }
+int dayCount(const month::Month& D) { return static_cast<int>(D.dates.size()); }
 
-std::string range(const Json& D, int a, int b) {
-  return a == b ? month::dateAt(D, a) : month::dateAt(D, a) + DASH + month::dateAt(D, b);
+std::string range(const month::Month& D, int a, int b) {
+  return a == b ? D.dateAt(a) : D.dateAt(a) + DASH + D.dateAt(b);
 }
 
 // The runs of consecutive days that pass the test, as "1/1–1/3", joined by "、".
 template <class Pred>
-std::string runs(const Json& D, Pred in) {
+std::string runs(const month::Month& D, Pred in) {
   std::vector<std::string> out;
   const int n = dayCount(D);
   for (int d = 0; d < n; ++d) {
@@ -36,29 +36,29 @@ std::string runs(const Json& D, Pred in) {
 }
 
 // The codes of the shift table a kind of day uses (holidays never ask for M).
-std::vector<std::string> codesFor(const Json& D, bool holiday) {
+std::vector<std::string> codesFor(const month::Month& D, bool holiday) {
   std::vector<std::string> out;
-  for (const auto& c : month::shiftCodes(D))
+  for (const auto& c : D.shiftCodes)
     if (!(holiday && c == "M")) out.push_back(c);
   return out;
 }
 
-std::string labels(const Json& D, int d, bool holiday) {
+std::string labels(const month::Month& D, int d, bool holiday) {
   std::vector<std::string> out;
-  for (const auto& c : codesFor(D, holiday)) out.push_back(month::shiftLabel(c, d, D));
+  for (const auto& c : codesFor(D, holiday)) out.push_back(D.shiftLabel(c, d));
   return js::join(out, "／");
 }
 
 std::string hoursText(double h) { return js::numberToString(h) + "h"; }
 
 // "早 11:00-18:00（7h）／晚 …" for day d.
-std::string details(const Json& D, int d, bool holiday) {
+std::string details(const month::Month& D, int d, bool holiday) {
   std::vector<std::string> out;
   for (const auto& c : codesFor(D, holiday)) {
-    std::string t = month::shiftLabel(c, d, D);
-    const std::string time = month::shiftTime(c, d, D);
+    std::string t = D.shiftLabel(c, d);
+    const std::string time = D.shiftTime(c, d);
     if (!time.empty()) t += " " + time;
-    t += "（" + hoursText(month::shiftHours(c, d, D)) + "）";
+    t += "（" + hoursText(D.shiftHours(c, d)) + "）";
     out.push_back(t);
   }
   return js::join(out, "／");
@@ -66,7 +66,7 @@ std::string details(const Json& D, int d, bool holiday) {
 
 // The first day of a kind, or -1.
 template <class Pred>
-int firstDay(const Json& D, Pred in) {
+int firstDay(const month::Month& D, Pred in) {
   for (int d = 0; d < dayCount(D); ++d)
     if (in(d)) return d;
   return -1;
@@ -81,42 +81,42 @@ struct Periods {
   int sampleWinter = -1;
 };
 
-Periods periodsOf(const Json& D) {
+Periods periodsOf(const month::Month& D) {
   Periods p;
   p.n = dayCount(D);
-  p.firstHoliday = firstDay(D, [&](int d) { return month::isHolidayDay(d, D); });
-  p.firstWinter = firstDay(D, [&](int d) { return month::isWinterDay(d, D); });
+  p.firstHoliday = firstDay(D, [&](int d) { return D.isHoliday(d); });
+  p.firstWinter = firstDay(D, [&](int d) { return D.isWinter(d); });
   p.lastRegular = p.firstWinter < 0 ? p.n - 1 : p.firstWinter - 1;
-  p.sampleRegular = firstDay(D, [&](int d) { return !month::isWinterDay(d, D) && !month::isHolidayDay(d, D); });
-  p.sampleWinter = firstDay(D, [&](int d) { return month::isWinterDay(d, D) && !month::isHolidayDay(d, D); });
+  p.sampleRegular = firstDay(D, [&](int d) { return !D.isWinter(d) && !D.isHoliday(d); });
+  p.sampleWinter = firstDay(D, [&](int d) { return D.isWinter(d) && !D.isHoliday(d); });
   return p;
 }
 
-std::string splitName(const Json& D) { return js::textAt(D, "splitName"); }
+std::string splitName(const month::Month& D) { return D.splitName; }
 
-std::string rotaNote(const Json& D) {
+std::string rotaNote(const month::Month& D) {
   const Periods p = periodsOf(D);
   if (p.n == 0) return "";
   std::vector<std::string> parts;
   if (p.firstHoliday >= 0)
-    parts.push_back(runs(D, [&](int d) { return month::isHolidayDay(d, D); }) + " 為國曆見紅班（" +
+    parts.push_back(runs(D, [&](int d) { return D.isHoliday(d); }) + " 為國曆見紅班（" +
                     labels(D, p.firstHoliday, true) + "）");
   if (p.lastRegular >= 0 && p.sampleRegular >= 0)
     parts.push_back(range(D, 0, p.lastRegular) + " 一般班（" + labels(D, p.sampleRegular, false) + "）");
   if (p.firstWinter >= 0 && p.sampleWinter >= 0)
-    parts.push_back((p.firstWinter == 0 ? "整月" : month::dateAt(D, p.firstWinter) + " 起") + splitName(D) + "（" +
+    parts.push_back((p.firstWinter == 0 ? "整月" : D.dateAt(p.firstWinter) + " 起") + splitName(D) + "（" +
                     labels(D, p.sampleWinter, false) + "）");
   std::string out = "整月（" + range(D, 0, p.n - 1) + "）一起排。";
-  if (!month::shiftCodes(D).empty() && !parts.empty()) out += "班別依日期自動套用：" + js::join(parts, "、") + "。";
+  if (!D.shiftCodes.empty() && !parts.empty()) out += "班別依日期自動套用：" + js::join(parts, "、") + "。";
   return out;
 }
 
-std::string rulesNote(const Json& D, const Json& rules) {
+std::string rulesNote(const month::Month& D, const Json& rules) {
   std::vector<std::string> hard = {"連續上限", "晚班後不接早班"};
   std::vector<std::string> soft = {"時數平均", "晚班後隔日接支援早"};
   const std::string cut = cutoffDateOf(rules);
-  if (js::truthyAt(rules, "noSupportFrom25") && month::dateIndex(D, cut) >= 0) hard.push_back(cut + " 起不排支援班");
-  const std::string early = rules::settingPerson(rules, rules::EARLY_PERSON, D);
+  if (js::truthyAt(rules, "noSupportFrom25") && D.dateIndex(cut) >= 0) hard.push_back(cut + " 起不排支援班");
+  const std::string early = rules::settingPerson(rules, rules::EARLY_PERSON, D.persons);
   if (!early.empty()) {
     hard.push_back(early + "每週早班上限");
     soft.push_back(early + "盡量排支援早");
@@ -135,7 +135,7 @@ std::string countsText(const Json& counts, const Json& codes) {
   return out.empty() ? std::string("不排班") : js::join(out, "＋");
 }
 
-std::string demandText(const Json& D) {
+std::string demandText(const month::Month& D) {
   const Json t = month::demandTable(D);
   std::vector<std::string> parts;
   const Json& rows = t["rows"];
@@ -159,9 +159,9 @@ std::string demandText(const Json& D) {
   return out + "。";
 }
 
-Json scope(const Json& D) {
+Json scope(const month::Month& D) {
   Json out = Json::array();
-  const auto persons = month::personNames(D);
+  const auto persons = D.persons;
   out.push_back({{"lead", ""}, {"text", persons.empty() ? std::string("排班對象：尚未設定人員（請到「人員設定」的店鋪設定新增）。")
                                                         : "排班對象：" + js::join(persons, "、") + "。"}});
   out.push_back({{"lead", ""},
@@ -171,25 +171,25 @@ Json scope(const Json& D) {
   const Periods p = periodsOf(D);
   std::vector<std::string> periods;
   if (p.firstHoliday >= 0)
-    periods.push_back(runs(D, [&](int d) { return month::isHolidayDay(d, D); }) + " 國曆見紅 → " + details(D, p.firstHoliday, true));
+    periods.push_back(runs(D, [&](int d) { return D.isHoliday(d); }) + " 國曆見紅 → " + details(D, p.firstHoliday, true));
   if (p.lastRegular >= 0 && p.sampleRegular >= 0) {
     std::string t = range(D, 0, p.lastRegular) + " 一般日 → " + details(D, p.sampleRegular, false);
     const int sat = firstDay(D, [&](int d) {
-      return !month::isWinterDay(d, D) && !month::isHolidayDay(d, D) && month::weekdayAt(D, d) == "六";
+      return !D.isWinter(d) && !D.isHoliday(d) && D.weekdayAt(d) == "六";
     });
-    if (sat >= 0 && month::shiftLabel("S", sat, D) != month::shiftLabel("S", p.sampleRegular, D))
-      t += "（週六為" + month::shiftLabel("S", sat, D) + " " + month::shiftTime("S", sat, D) + "，" +
-           hoursText(month::shiftHours("S", sat, D)) + "）";
+    if (sat >= 0 && D.shiftLabel("S", sat) != D.shiftLabel("S", p.sampleRegular))
+      t += "（週六為" + D.shiftLabel("S", sat) + " " + D.shiftTime("S", sat) + "，" +
+           hoursText(D.shiftHours("S", sat)) + "）";
     periods.push_back(t);
   }
   if (p.firstWinter >= 0 && p.sampleWinter >= 0)
-    periods.push_back((p.firstWinter == 0 ? "整月" : month::dateAt(D, p.firstWinter) + " 起") + splitName(D) + " → " +
+    periods.push_back((p.firstWinter == 0 ? "整月" : D.dateAt(p.firstWinter) + " 起") + splitName(D) + " → " +
                       details(D, p.sampleWinter, false));
   if (!periods.empty())
     out.push_back({{"lead", "班別規則（整月一起排，只是不同日期用不同班別名稱）"}, {"text", "：" + js::join(periods, "；") + "。"}});
-  if (!month::shiftCodes(D).empty() && p.n > 0) out.push_back({{"lead", "每日需求"}, {"text", "：" + demandText(D)}});
+  if (!D.shiftCodes.empty() && p.n > 0) out.push_back({{"lead", "每日需求"}, {"text", "：" + demandText(D)}});
   const std::string split = splitName(D);
-  const std::string splitDate = js::textAt(D, "splitDate");
+  const std::string splitDate = D.splitDate;
   out.push_back({{"lead", "資料範本欄位"},
                  {"text", "：shop / month / dates / wd / persons / shifts（一般班班別：代碼、名稱、時段、時數，S 可加 sat 為週六班別）/ shiftsW（" +
                               split + (splitDate.empty() ? std::string() : "，" + splitDate + " 起") +
@@ -202,8 +202,8 @@ Json scope(const Json& D) {
 
 }  // namespace
 
-Json monthTexts(const Json& D, const Json& rules) {
-  const std::string special = month::specialShiftPerson(D);
+Json monthTexts(const month::Month& D, const Json& rules) {
+  const std::string special = D.specialShiftPerson;
   return {{"rotaNote", rotaNote(D)},
           {"rulesNote", rulesNote(D, rules)},
           {"legendSpecial", special.empty() ? std::string() : "10" + DASH + "16（" + special + "特殊班）"},

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::report {
 
 // {"rotaNote", "rulesNote", "legendSpecial" ("" when nobody has the special shift),
 //  "scope": [{"lead", "text"}] (paragraphs; a lead is shown in bold before its text)}
-Json monthTexts(const Json& D, const Json& rules);
+Json monthTexts(const month::Month& D, const Json& rules);
 
 }  // namespace tolvenry::report

@@ -27,14 +27,14 @@ std::string dateTip(bool holiday, const std::vector<std::string>& msgs) {
   return join(parts, "｜");
 }
 
-Json kpis(const Json& D, const Outcome& o) {
+Json kpis(const month::Month& D, const Outcome& o) {
   double sum = 0, lo = 0, hi = 0;
   for (double t : o.totals) sum += t;
   if (!o.totals.empty()) {
     lo = *std::min_element(o.totals.begin(), o.totals.end());
     hi = *std::max_element(o.totals.begin(), o.totals.end());
   }
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const int n = static_cast<int>(D.dates.size());
   std::string hint = o.hard == 0 ? "硬性規則通過" : "請檢查檢核清單";
   if (o.unfilled > 0) hint += "，" + std::to_string(o.unfilled) + " 班沒排滿";
   // The standard search left more unfilled slots than there need be: the stronger one is
@@ -46,7 +46,7 @@ Json kpis(const Json& D, const Outcome& o) {
                            {"search", "strong"}};
   return Json::array({
       {{"label", "全員總時數"}, {"value", fixed1(sum)}, {"unit", " h"},
-       {"hint", month::dateAt(D, 0) + "–" + month::dateAt(D, n - 1) + " 合計"}, {"tone", ""}},
+       {"hint", D.dateAt(0) + "–" + D.dateAt(n - 1) + " 合計"}, {"tone", ""}},
       {{"label", "最高 / 最低"}, {"value", fixed1(hi) + " / " + fixed1(lo)}, {"unit", ""},
        {"hint", "時數極差 " + fixed1(hi - lo) + " h"}, {"tone", ""}},
       rulesCard,
@@ -72,7 +72,7 @@ Json stats(const Outcome& o, const std::vector<std::string>& labels) {
 // cellClassOf scans the whole month per label, so each distinct label is classed once.
 using ClassCache = std::map<std::string, std::string>;
 
-Json personCell(const Json& D, const Outcome& o, std::size_t p, int d, ClassCache& classes) {
+Json personCell(const month::Month& D, const Outcome& o, std::size_t p, int d, ClassCache& classes) {
   const std::string& label = o.labels[p][d];
   if (!label.empty()) {
     auto it = classes.find(label);
@@ -90,25 +90,22 @@ Json personCell(const Json& D, const Outcome& o, std::size_t p, int d, ClassCach
 
 }  // namespace
 
-Json warnBannerView(const Json& D) {
+Json warnBannerView(const month::Month& D) {
   Json lines = Json::array();
   Json dates = Json::object();
-  const Json& map = js::objectAt(D, "warnDates");
-  for (auto it = map.begin(); it != map.end(); ++it) {
-    auto msgs = warnMessages(D, it.key());
-    if (!msgs.empty()) lines.push_back({{"date", it.key()}, {"text", join(msgs, "；")}});
-  }
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  for (const auto& [key, msgs] : D.warnDates)
+    if (!msgs.empty()) lines.push_back({{"date", key}, {"text", join(msgs, "；")}});
+  const int n = static_cast<int>(D.dates.size());
   for (int d = 0; d < n; ++d) {
-    const std::string key = month::dateAt(D, d);
-    auto msgs = warnMessages(D, key);
-    dates[key] = {{"warn", !msgs.empty()}, {"tip", dateTip(month::isHolidayDay(d, D), msgs)}};
+    const std::string key = D.dateAt(d);
+    const auto& msgs = D.warnings(key);
+    dates[key] = {{"warn", !msgs.empty()}, {"tip", dateTip(D.isHoliday(d), msgs)}};
   }
   return {{"lines", lines}, {"dates", dates}};
 }
 
-Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json& sel, const CellFn& cell) {
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+Json scheduleView(const month::Month& D, const Json& rules, const Json& last, const Json& sel, const CellFn& cell) {
+  const int n = static_cast<int>(D.dates.size());
   const Outcome o = readOutcome(last, n);
   std::int64_t chosen = -1;
   if (!js::asIndex(sel, chosen)) chosen = -1;
@@ -116,16 +113,16 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
   Json rows = Json::array();
   ClassCache classes;
   for (int d = 0; d < n; ++d) {
-    const std::string key = month::dateAt(D, d);
-    const std::string wd = month::weekdayAt(D, d);
-    const auto msgs = warnMessages(D, key);
-    const bool hol = month::isHolidayDay(d, D);
+    const std::string key = D.dateAt(d);
+    const std::string wd = D.weekdayAt(d);
+    const auto& msgs = D.warnings(key);
+    const bool hol = D.isHoliday(d);
     Json row = {{"d", d}, {"date", key}, {"wd", wd}, {"weekend", wd == "六" || wd == "日"}, {"hol", hol},
                 {"warn", !msgs.empty()}, {"sel", d == chosen}, {"tip", dateTip(hol, msgs)}};
     Json cells = Json::array();
     for (std::size_t p = 0; p < o.P.size(); ++p) cells.push_back(personCell(D, o, p, d, classes));
-    row["cells"] = cells;
-    rows.push_back(row);
+    row["cells"] = std::move(cells);
+    rows.push_back(std::move(row));
   }
   // Hand-edited cells: marked, with a lock when pinned and the hard rules they break.
   for (const auto& m : js::arrayAt(js::objectAt(last, "edits"), "marks")) {
@@ -139,7 +136,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
   Json view = Json::object();
   view["present"] = o.present;
   view["persons"] = o.P;
-  view["rows"] = rows;
+  view["rows"] = std::move(rows);
   view["banner"] = warnBannerView(D)["lines"];
   view["editNote"] = js::at(js::objectAt(last, "edits"), "message");
   if (o.present) {
@@ -149,7 +146,7 @@ Json scheduleView(const Json& D, const Json& rules, const Json& last, const Json
     view["stats"] = stats(o, labels);
     Json checks = Json::array();
     for (const auto& c : ruleChecks(D, rules, o)) checks.push_back({{"ok", c.ok}, {"info", c.info}, {"title", c.title}, {"detail", c.detail}});
-    view["checks"] = checks;
+    view["checks"] = std::move(checks);
   }
   view["detail"] = chosen >= 0 && chosen < n ? dayDetail(D, rules, last, static_cast<int>(chosen), cell) : Json();
   return view;

@@ -12,18 +12,14 @@ std::string settingPerson(const Json& rules, std::string_view key, const std::ve
   return std::find(roster.begin(), roster.end(), name) != roster.end() ? name : std::string();
 }
 
-std::string settingPerson(const Json& rules, std::string_view key, const Json& D) {
-  return settingPerson(rules, key, month::personNames(D));
-}
-
 bool blackRestOn(const Json& rules) {
   const Json& v = js::at(rules, "vessaBlackRest");
   return !(v.is_boolean() && !v.get<bool>());
 }
 
-bool keepsBlackRestFree(const Json& rules, const Json& D, std::string_view person) {
+bool keepsBlackRestFree(const Json& rules, const std::vector<std::string>& roster, std::string_view person) {
   if (person.empty() || !blackRestOn(rules)) return false;
-  return settingPerson(rules, BLACK_REST_PERSON, D) == person;
+  return settingPerson(rules, BLACK_REST_PERSON, roster) == person;
 }
 
 }  // namespace tolvenry::rules

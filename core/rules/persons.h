@@ -25,13 +25,11 @@ inline constexpr std::string_view LEGACY_PERSON = "Vessa";
 
 // The roster name a person setting points at, or "" for nobody.
 std::string settingPerson(const Json& rules, std::string_view key, const std::vector<std::string>& roster);
-// The same with the roster of the month record D.
-std::string settingPerson(const Json& rules, std::string_view key, const Json& D);
 
 // vessaBlackRest is on unless the setting is exactly false (missing counts as on).
 bool blackRestOn(const Json& rules);
 // True when `person`'s black-rest days are kept free of shifts: they are the black-rest person
 // of these rules and the setting is on.
-bool keepsBlackRestFree(const Json& rules, const Json& D, std::string_view person);
+bool keepsBlackRestFree(const Json& rules, const std::vector<std::string>& roster, std::string_view person);
 
 }  // namespace tolvenry::rules

@@ -86,12 +86,9 @@ const Json& fieldBase() {
 
 }  // namespace
 
-Json CUSTOM_FIELD_DEFS(const Json& D) {
+Json CUSTOM_FIELD_DEFS(const month::Month& D) {
   Json defs = fieldBase();
-  Json persons = Json::array(), shiftKeys = Json::array(), dates = Json::array();
-  for (const auto& p : month::personNames(D)) persons.push_back(p);
-  for (const auto& c : month::shiftCodes(D)) shiftKeys.push_back(c);
-  for (const auto& d : js::arrayAt(D, "dates")) dates.push_back(js::textOf(d));
+  Json persons = D.persons, shiftKeys = D.shiftCodes, dates = D.dates;
 
   defs["person"]["options"] = persons;
   defs["shift"]["options"] = shiftKeys;
@@ -102,12 +99,11 @@ Json CUSTOM_FIELD_DEFS(const Json& D) {
   // The shift choices of a streak rule are the four codes, shown by their regular label.
   Json anyShift = Json::array({std::string(ALL)});
   Json shiftFmt = Json::object({{std::string(ALL), "全部班別"}});
-  const Json& table = js::objectAt(D, "shifts");
   for (auto code : month::SH_NAME) {
-    std::string c(code);
+    std::string c(code), label = c;
     anyShift.push_back(c);
-    const Json& entry = js::at(table, c);
-    shiftFmt[c] = js::absent(entry, "label") ? c : js::textAt(entry, "label");
+    D.regularLabel(c, label);
+    shiftFmt[c] = label;
   }
   defs["shiftAny"]["options"] = anyShift;
   defs["shiftAny"]["fmt"] = shiftFmt;
@@ -169,7 +165,7 @@ std::string customParamKey(std::string_view field) {
   return std::string(field);
 }
 
-Json newCustom(std::string_view type, const Json& D, std::int64_t nowMs, int random) {
+Json newCustom(std::string_view type, const month::Month& D, std::int64_t nowMs, int random) {
   Json defs = CUSTOM_FIELD_DEFS(D);
   const Json& fields = js::arrayAt(js::at(CUSTOM_TYPES(), type), "fields");
   Json params = Json::object();
@@ -183,8 +179,7 @@ Json newCustom(std::string_view type, const Json& D, std::int64_t nowMs, int ran
     } else if (k == "hard") {
       params[key] = false;
     } else if (k == "from" || k == "to") {
-      const Json& dates = js::arrayAt(D, "dates");
-      params[key] = dates.empty() ? Json("") : Json(js::textOf(k == "from" ? dates.front() : dates.back()));
+      params[key] = D.dates.empty() ? std::string() : k == "from" ? D.dates.front() : D.dates.back();
     } else if (ftype == "select") {
       const Json& opts = js::arrayAt(f, "options");
       params[key] = opts.empty() ? Json("") : opts.front();

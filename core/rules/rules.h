@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::rules {
 
@@ -18,14 +19,14 @@ const Json& RULE_DEFS();
 // CUSTOM_TYPES: ordered object, type key -> {name, fields}.
 const Json& CUSTOM_TYPES();
 // CUSTOM_FIELD_DEFS with the select options taken from the month record D.
-Json CUSTOM_FIELD_DEFS(const Json& D);
+Json CUSTOM_FIELD_DEFS(const month::Month& D);
 const Json& DEFAULT_CUSTOM();
 
 Json cloneCustom();
 Json mergeCustom(const Json& saved);
 // A new enabled rule of `type` with default parameters; the clock and the random integer
 // (0..999) come from the caller.
-Json newCustom(std::string_view type, const Json& D, std::int64_t nowMs, int random);
+Json newCustom(std::string_view type, const month::Month& D, std::int64_t nowMs, int random);
 std::string customParamKey(std::string_view field);
 // The enabled custom rules (objects whose `enabled` is not false), in list order.
 std::vector<const Json*> activeCustom(const Json& rules);

@@ -50,7 +50,7 @@ void checkCustom(const Json& list, std::vector<std::string>& out) {
     return;
   }
   const Json& types = CUSTOM_TYPES();
-  const Json defs = CUSTOM_FIELD_DEFS(Json::object());
+  const Json defs = CUSTOM_FIELD_DEFS(month::Month{});
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Json& r = list[i];
     const std::string at = "自訂規則第 " + std::to_string(i + 1) + " 條";

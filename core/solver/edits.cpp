@@ -211,7 +211,7 @@ Json editedResult(const Json& D, const Json& rules, const Json& gen) {
     pins += e.pin;
     const auto need = demandOfDay(b.M, e.d);
     const auto breaks = e.code < 0 ? std::vector<std::string>{}
-                                   : placementBreaks(b.M, D, rules, b.shown, e.p, e.d, e.code, need[e.code]);
+                                   : placementBreaks(b.M, rules, b.shown, e.p, e.d, e.code, need[e.code]);
     marks.push_back({{"p", e.p}, {"d", e.d}, {"pin", e.pin}, {"breaks", breaks}});
   }
   SolverModel wide = b.M;
@@ -274,7 +274,7 @@ Json cellEditor(const Json& D, const Json& rules, const Json& gen, const std::st
     const double hours = (c == kE && p == M.specialShiftIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
     options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", month::shiftTime(key, d, D)},
                        {"hours", js::numberToString(hours)}, {"current", now == c},
-                       {"breaks", placementBreaks(M, D, rules, trial, p, d, c, need[c])}});
+                       {"breaks", placementBreaks(M, rules, trial, p, d, c, need[c])}});
   }
   std::vector<std::string> offBreaks;
   if (now >= 0) {
@@ -326,7 +326,7 @@ Json restoredGeneration(const Json& D, const Json& rules) {
   // A rota that no longer fits the demand (a slot more than the day asks for) is no basis.
   if (M.slots.size() != base.slots.size()) return Json();
   s.eval = evalAssign(s.assign, M, true);
-  Json warn = computeWarnMap(D, rules);
+  Json warn = computeWarnMap(*M.month, rules);
   markUnfilledDates(warn, M, s.assign);
   Json last = Json::object();
   last["model"] = modelSummary(M, minPossibleUnfilled(M));

@@ -49,12 +49,12 @@ int weekCount(const SolverModel& M, const CodeGrid& g, int p, int d, int code) {
 }
 
 // Why p may not take code c on day d in the model, when they may not.
-void eligibilityReasons(const SolverModel& M, const Json& D, const Json& rules, int p, int d, int c,
+void eligibilityReasons(const SolverModel& M, const Json& rules, int p, int d, int c,
                         std::vector<std::string>& out) {
   if (M.eligible(p, d, c)) return;
   const std::string& name = M.P[p];
-  const DayCell cell = dataCell(D, rules, name, d);
-  const bool black = contains(month::indexList(js::at(js::objectAt(D, "blackRest"), name)), d);
+  const DayCell cell = dataCell(*M.month, rules, name, d);
+  const bool black = M.month->blackRest.has(name, d);
   const std::string code = c >= 0 ? std::string(month::SH_NAME[c]) : "";
   const bool dataAllows = std::find(cell.shifts.begin(), cell.shifts.end(), code) != cell.shifts.end();
   if (black && (!dataAllows || p == M.blackRestIdx)) return addOnce(out, "黑休");
@@ -67,7 +67,7 @@ void eligibilityReasons(const SolverModel& M, const Json& D, const Json& rules, 
     if (js::textAt(params, "person") != name) continue;
     if (type == "blockDates") {
       const auto dates = month::splitList(js::at(params, "dates"));
-      if (std::find(dates.begin(), dates.end(), month::dateAt(D, d)) != dates.end()) return addOnce(out, ruleName(type));
+      if (std::find(dates.begin(), dates.end(), M.month->dateAt(d)) != dates.end()) return addOnce(out, ruleName(type));
     } else if (type == "shiftOnly") {
       const auto keep = month::splitList(js::at(params, "shifts"));
       if (std::find(keep.begin(), keep.end(), code) == keep.end()) return addOnce(out, ruleName(type));
@@ -124,11 +124,11 @@ std::vector<int> demandOfDay(const SolverModel& M, int d) {
   return n;
 }
 
-std::vector<std::string> placementBreaks(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid,
+std::vector<std::string> placementBreaks(const SolverModel& M, const Json& rules, const CodeGrid& grid,
                                          int p, int d, int c, int demanded) {
   std::vector<std::string> out;
   if (p < 0 || p >= M.n || d < 0 || d >= M.DAYS || c < 0 || c > 3) return out;
-  eligibilityReasons(M, D, rules, p, d, c, out);
+  eligibilityReasons(M, rules, p, d, c, out);
   ruleReasons(M, grid, p, d, c, out);
   if (demanded >= 0) {
     int holding = 0;
@@ -138,7 +138,7 @@ std::vector<std::string> placementBreaks(const SolverModel& M, const Json& D, co
   return out;
 }
 
-Json unfilledWhyOfDay(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid, int d) {
+Json unfilledWhyOfDay(const SolverModel& M, const Json& rules, const CodeGrid& grid, int d) {
   Json out = Json::array();
   if (d < 0 || d >= M.DAYS) return out;
   std::vector<int> held(4, 0);
@@ -160,7 +160,7 @@ Json unfilledWhyOfDay(const SolverModel& M, const Json& D, const Json& rules, co
         why.emplace_back("當天已排其他班");
       } else {
         // Someone who may not take the shift at all is off it for that reason alone.
-        eligibilityReasons(M, D, rules, p, d, c, why);
+        eligibilityReasons(M, rules, p, d, c, why);
         if (why.empty()) {
           CodeGrid trial = grid;
           trial[static_cast<std::size_t>(p) * M.DAYS + d] = static_cast<std::int8_t>(c);
@@ -176,10 +176,10 @@ Json unfilledWhyOfDay(const SolverModel& M, const Json& D, const Json& rules, co
   return out;
 }
 
-Json unfilledWhy(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid) {
+Json unfilledWhy(const SolverModel& M, const Json& rules, const CodeGrid& grid) {
   Json out = Json::array();
   for (int d = 0; d < M.DAYS; ++d)
-    for (auto& x : unfilledWhyOfDay(M, D, rules, grid, d)) out.push_back(std::move(x));
+    for (auto& x : unfilledWhyOfDay(M, rules, grid, d)) out.push_back(std::move(x));
   return out;
 }
 

@@ -24,7 +24,7 @@ CodeGrid codeGrid(const SolverModel& M, const std::vector<int>& assign);
 
 // The hard rules broken by person p working code c on day d, where `grid` already holds c
 // there. `demanded` is how many of code c the day asks for (-1: do not check the demand).
-std::vector<std::string> placementBreaks(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid,
+std::vector<std::string> placementBreaks(const SolverModel& M, const Json& rules, const CodeGrid& grid,
                                          int p, int d, int c, int demanded);
 
 // For every shift of the rota left short of its demand, who could have taken it and why each
@@ -32,9 +32,9 @@ std::vector<std::string> placementBreaks(const SolverModel& M, const Json& D, co
 // [{"d", "date", "code", "label", "missing", "people": [{"person", "reasons": [...]}]}], in
 // day order and, within a day, in the order of the demand. A person whom nothing stops gets
 // the reason "可排入（沒有規則擋住）".
-Json unfilledWhy(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid);
+Json unfilledWhy(const SolverModel& M, const Json& rules, const CodeGrid& grid);
 // The same for one day.
-Json unfilledWhyOfDay(const SolverModel& M, const Json& D, const Json& rules, const CodeGrid& grid, int d);
+Json unfilledWhyOfDay(const SolverModel& M, const Json& rules, const CodeGrid& grid, int d);
 
 // How many of each code number day d's slots ask for.
 std::vector<int> demandOfDay(const SolverModel& M, int d);

@@ -106,7 +106,7 @@ Json assignments(const std::vector<ScoredAssignment>& found) {
 
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs, const Json& pinRecords) {
   const double start = nowMs();
-  Json warn = computeWarnMap(D, rules);
+  Json warn = computeWarnMap(month::readMonth(D), rules);
   std::string unreadable;
   const auto pins = pinsOf(D, rules, pinRecords, unreadable);
   return record(D, rules, solve(D, rules, opt, pins), std::move(warn), start, nowMs, unreadable);
@@ -138,9 +138,9 @@ Json searchPart(const Json& D, const Json& rules, const Json& request) {
 Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clock& nowMs) {
   const double start = nowMs();
   const SolveOptions opt = searchEffort(rules);
-  Json warn = computeWarnMap(D, rules);
   SolveResult r;
   r.model = buildModel(D, rules);
+  Json warn = computeWarnMap(*r.model.month, rules);
   r.minPossibleUnfilled = minPossibleUnfilled(r.model);
   r.strong = opt.strong;
   std::string unreadable;

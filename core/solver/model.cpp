@@ -53,47 +53,48 @@ std::string SolverModel::labelOf(const std::string& sh, int d) const {
 }
 
 std::string regularLabel(const SolverModel& M, const std::string& sh) {
-  const Json& def = js::at(M.shifts, sh);
-  if (js::absent(def, "label")) return sh;
-  return js::textAt(def, "label");
+  std::string label;
+  return M.month->regularLabel(sh, label) ? label : sh;
 }
 
-SolverModel buildModel(const Json& D, const Json& rulesIn) {
+SolverModel buildModel(const Json& D, const Json& rules) {
+  return buildModel(std::make_shared<const month::Month>(month::readMonth(D)), rules);
+}
+
+SolverModel buildModel(const month::Month& D, const Json& rules) {
+  return buildModel(std::make_shared<const month::Month>(D), rules);
+}
+
+SolverModel buildModel(std::shared_ptr<const month::Month> month, const Json& rulesIn) {
   static const Json kEmptyRules = Json::object();
   const Json& rules = rulesIn.is_object() ? rulesIn : kEmptyRules;
   SolverModel M;
-  M.P = month::personNames(D);
+  M.month = std::move(month);
+  const month::Month& D = *M.month;
+  M.P = D.persons;
   M.n = static_cast<int>(M.P.size());
-  M.DAYS = static_cast<int>(js::arrayAt(D, "dates").size());
-  M.shifts = js::objectAt(D, "shifts");
-  M.shiftKeys = month::shiftCodes(D);
+  M.DAYS = D.days();
+  M.shiftKeys = D.shiftCodes;
   const int n = M.n, DAYS = M.DAYS, K = static_cast<int>(M.shiftKeys.size());
-  std::vector<std::string> dateKeys;
-  for (int d = 0; d < DAYS; ++d) dateKeys.push_back(month::dateAt(D, d));
+  const std::vector<std::string>& dateKeys = D.dates;
   M.dates = dateKeys;
 
   // 1. Eligibility sets.
   EligFlags E{DAYS, K, std::vector<std::uint8_t>(static_cast<std::size_t>(n) * K * DAYS, 0)};
-  const Json& elig = js::objectAt(D, "elig");
   for (int k = 0; k < K; ++k) {
-    const Json& byPerson = js::objectAt(elig, M.shiftKeys[k]);
     for (int p = 0; p < n; ++p)
-      for (int d : month::indexList(js::at(byPerson, M.P[p])))
+      for (int d : D.eligDays(M.shiftKeys[k], M.P[p]))
         if (d >= 0 && d < DAYS) E.at(p, k, d) = 1;
   }
   auto keyIndex = [&](std::string_view code) { return indexOf(M.shiftKeys, std::string(code)); };
 
   // 2. Weeks: Monday to Sunday when the weekdays name a Monday, else blocks of seven days.
-  const Json& wd = js::at(D, "wd");
-  bool mondays = false;
-  if (wd.is_array())
-    for (const auto& w : wd)
-      if (w.is_string() && w.get_ref<const std::string&>() == "一") mondays = true;
+  const bool mondays = std::find(D.wd.begin(), D.wd.end(), "一") != D.wd.end();
   M.weekOfDay.assign(DAYS, 0);
   if (DAYS > 0) {
     int start = 0;
     for (int d = 1; d < DAYS; ++d) {
-      bool cut = mondays ? month::weekdayAt(D, d) == "一" : d % 7 == 0;
+      bool cut = mondays ? D.weekdayAt(d) == "一" : d % 7 == 0;
       if (cut) {
         M.weeks.emplace_back(start, d - 1);
         start = d;
@@ -104,13 +105,13 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
       for (int d = M.weeks[w].first; d <= M.weeks[w].second; ++d) M.weekOfDay[d] = static_cast<int>(w);
   }
 
-  M.specialShiftIdx = indexOf(M.P, month::specialShiftPerson(D));
+  M.specialShiftIdx = indexOf(M.P, D.specialShiftPerson);
   M.earlyPersonIdx = indexOf(M.P, rules::settingPerson(rules, rules::EARLY_PERSON, M.P));
 
   // 3. Black rest of the black-rest person (with the January fallback days of earlier records).
   M.blackRestIdx = indexOf(M.P, rules::settingPerson(rules, rules::BLACK_REST_PERSON, M.P));
   if (const int v = M.blackRestIdx; v >= 0) {
-    std::vector<int> black = month::indexList(js::at(js::objectAt(D, "blackRest"), M.P[v]));
+    std::vector<int> black = D.blackRest.of(M.P[v]);
     if (black.empty())
       for (const char* key : {"1/26", "1/27", "1/28", "1/29"}) {
         int d = indexOf(dateKeys, key);
@@ -188,20 +189,20 @@ SolverModel buildModel(const Json& D, const Json& rulesIn) {
   M.labels.assign(static_cast<std::size_t>(DAYS) * 4, "");
   for (int d = 0; d < DAYS; ++d)
     for (int c = 0; c < 4; ++c) {
-      M.hoursTable[d * 4 + c] = static_cast<float>(month::shiftHours(month::SH_NAME[c], d, D));
-      M.labels[d * 4 + c] = month::shiftLabel(month::SH_NAME[c], d, D);
+      M.hoursTable[d * 4 + c] = static_cast<float>(D.shiftHours(month::SH_NAME[c], d));
+      M.labels[d * 4 + c] = D.shiftLabel(month::SH_NAME[c], d);
     }
   auto addOtherLabels = [&](const std::string& code) {
     if (month::SH(code) >= 0) return;
     for (const auto& [c, _] : M.otherLabels)
       if (c == code) return;
     std::vector<std::string> perDay;
-    for (int d = 0; d < DAYS; ++d) perDay.push_back(month::shiftLabel(code, d, D));
+    for (int d = 0; d < DAYS; ++d) perDay.push_back(D.shiftLabel(code, d));
     M.otherLabels.emplace_back(code, std::move(perDay));
   };
   for (const auto& k : M.shiftKeys) addOtherLabels(k);
   for (const auto& s : M.slots) addOtherLabels(s.sh);
-  M.e16 = month::indexList(js::at(D, "e16"));
+  M.e16 = D.e16;
   M.e16Mask.assign(DAYS, 0);
   for (int d : M.e16)
     if (d >= 0 && d < DAYS) M.e16Mask[d] = 1;

@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "js/js.h"
 #include "law/enforce.h"
+#include "month/record.h"
 
 namespace tolvenry::solver {
 
@@ -63,7 +66,7 @@ struct SolverModel {
   int n = 0;
   int DAYS = 0;
   std::vector<std::string> dates;  // the date keys, by day index
-  Json shifts = Json::object();
+  std::shared_ptr<const month::Month> month;  // the month the model was built from
   std::vector<std::string> shiftKeys;
   // elig[p][i]: sorted day indexes on which person p may take shiftKeys[i].
   std::vector<std::vector<std::vector<int>>> elig;
@@ -106,7 +109,10 @@ struct SolverModel {
   }
 };
 
+SolverModel buildModel(std::shared_ptr<const month::Month> D, const Json& rules);
+// The same for a month record (read here), and for a month the model keeps a copy of.
 SolverModel buildModel(const Json& D, const Json& rules);
+SolverModel buildModel(const month::Month& D, const Json& rules);
 
 // The label of a code in the regular shift table (the code itself when it has none): the name
 // the violation texts use.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "month/month.h"
 #include "rules/persons.h"
 
 namespace tolvenry::solver {
@@ -29,31 +28,30 @@ Json dayCellJson(const DayCell& c) {
   return o;
 }
 
-DayCell dataCell(const Json& D, const Json& rules, const std::string& name, int d) {
-  const bool black = holds(month::indexList(js::at(js::objectAt(D, "blackRest"), name)), d);
-  const bool blackRestPerson = !name.empty() && rules::settingPerson(rules, rules::BLACK_REST_PERSON, D) == name;
+DayCell dataCell(const month::Month& D, const Json& rules, const std::string& name, int d) {
+  const bool black = D.blackRest.has(name, d);
+  const bool blackRestPerson = !name.empty() && rules::settingPerson(rules, rules::BLACK_REST_PERSON, D.persons) == name;
   if (black && blackRestPerson && rules::blackRestOn(rules)) return DayCell{std::string(1, 'x'), {}, true, {}};
   DayCell cell;
   cell.black = black;
-  const Json& elig = js::objectAt(D, "elig");
-  const auto codes = month::shiftCodes(D);
+  const auto& codes = D.shiftCodes;
   for (const auto& code : codes)
-    if (holds(month::indexList(js::at(js::objectAt(elig, code), name)), d)) cell.shifts.push_back(code);
+    if (holds(D.eligDays(code, name), d)) cell.shifts.push_back(code);
   if (cell.black && blackRestPerson && !rules::blackRestOn(rules) && std::find(codes.begin(), codes.end(), "E") != codes.end() &&
       std::find(cell.shifts.begin(), cell.shifts.end(), "E") == cell.shifts.end()) {
     std::vector<std::string> withEarly{std::string("E")};
     withEarly.insert(withEarly.end(), cell.shifts.begin(), cell.shifts.end());
     cell.shifts = std::move(withEarly);
   }
-  const bool avail = holds(month::indexList(js::at(js::objectAt(D, "avail"), name)), d);
+  const bool avail = D.avail.has(name, d);
   cell.type = std::string((!cell.shifts.empty() || avail) ? "ok" : "x");
   return cell;
 }
 
-Json warnMapCore(const Json& D, const Json& rules, const CellFn& getCell) {
+Json warnMapCore(const month::Month& D, const Json& rules, const CellFn& getCell) {
   Json warn = Json::object();
-  const auto persons = month::personNames(D);
-  const int DAYS = static_cast<int>(js::arrayAt(D, "dates").size());
+  const auto& persons = D.persons;
+  const int DAYS = D.days();
   for (int d = 0; d < DAYS; ++d) {
     const auto demand = month::effectiveDemand(d, D, rules);
     if (demand.empty()) continue;
@@ -78,14 +76,14 @@ Json warnMapCore(const Json& D, const Json& rules, const CellFn& getCell) {
     Json list = Json::array();
     for (std::size_t i = 0; i < need.size(); ++i)
       if (cand[i] < need[i].second)
-        list.push_back(month::shiftLabel(need[i].first, d, D) + " 需 " + std::to_string(need[i].second) +
+        list.push_back(D.shiftLabel(need[i].first, d) + " 需 " + std::to_string(need[i].second) +
                        " 人、可排 " + std::to_string(cand[i]) + " 人");
     if (available == 0)
       list.push_back("當天沒有任何可排人員");
     else if (available < static_cast<int>(demand.size()))
       list.push_back("需 " + std::to_string(demand.size()) + " 個班次、只有 " + std::to_string(available) + " 人可排");
     if (!list.empty()) {
-      const std::string key = month::dateAt(D, d);
+      const std::string& key = D.dateAt(d);
       Json& target = warn[key];
       if (!target.is_array()) target = Json::array();
       for (auto& m : list) target.push_back(std::move(m));
@@ -94,7 +92,7 @@ Json warnMapCore(const Json& D, const Json& rules, const CellFn& getCell) {
   return warn;
 }
 
-Json computeWarnMap(const Json& D, const Json& rules) {
+Json computeWarnMap(const month::Month& D, const Json& rules) {
   return warnMapCore(D, rules, [&](const std::string& name, int d) { return std::optional<DayCell>(dataCell(D, rules, name, d)); });
 }
 

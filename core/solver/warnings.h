@@ -30,12 +30,12 @@ Json dayCellJson(const DayCell& c);
 
 // The cell of person `name` on day d from the month's stored lists (eligibility, avail, black
 // rest; the black-rest person's days under the vessaBlackRest setting, rules/persons.h). Custom rules do not change it.
-DayCell dataCell(const Json& D, const Json& rules, const std::string& name, int d);
+DayCell dataCell(const month::Month& D, const Json& rules, const std::string& name, int d);
 
 using CellFn = std::function<std::optional<DayCell>(const std::string& name, int d)>;
 
-Json warnMapCore(const Json& D, const Json& rules, const CellFn& getCell);
-Json computeWarnMap(const Json& D, const Json& rules);
+Json warnMapCore(const month::Month& D, const Json& rules, const CellFn& getCell);
+Json computeWarnMap(const month::Month& D, const Json& rules);
 
 // Adds " 當天排不出來（缺人或規則限制）" for each unfilled slot of `assign` to `warn`, unless the
 // date already holds a message containing the slot's label; keeps keys in day order.

@@ -187,7 +187,7 @@ void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, s
   }
   const auto rest = indexSet(js::at(rule, "rest"));
   const auto black = indexSet(js::at(rule, "black"));
-  const bool keepBlackFree = rules::keepsBlackRestFree(settings, D, p);
+  const bool keepBlackFree = rules::keepsBlackRestFree(settings, month::personNames(D), p);
 
   std::vector<int> avail, xpost, blackRest;
   std::map<std::string, std::vector<int>> elig;

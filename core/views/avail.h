@@ -4,14 +4,15 @@
 #pragma once
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::views {
 
 // {range, persons, days: [{date, wd, holiday, warn: [..], title, cells: [{cls, text, sub}],
 //  demand}], demandTable: {columns: [..], rows: [{day, counts: [..], hours}]}}
-Json availView(const Json& D, const Json& rules);
+Json availView(const month::Month& D, const Json& rules);
 
 // One person's cell on one day: {cls, text, sub} with cls one of a-ok, a-rb, a-x, a-r.
-Json availCell(const Json& D, const Json& rules, const std::string& person, int d);
+Json availCell(const month::Month& D, const Json& rules, const std::string& person, int d);
 
 }  // namespace tolvenry::views

@@ -61,7 +61,7 @@ Json fieldView(const Json& defs, const std::string& field, const Json& params) {
 
 }  // namespace
 
-Json ruleForm(const Json& D, const Json& rulesRec) {
+Json ruleForm(const month::Month& D, const Json& rulesRec) {
   Json settings = Json::array();
   for (const auto& row : rules::RULE_DEFS()) {
     Json s = row;
@@ -69,7 +69,7 @@ Json ruleForm(const Json& D, const Json& rulesRec) {
     const Json& v = js::at(rulesRec, key);
     s["checked"] = js::truthy(v);
     s["value"] = js::textOf(v);
-    if (row["type"] == "person") s["value"] = rules::settingPerson(rulesRec, key, D);
+    if (row["type"] == "person") s["value"] = rules::settingPerson(rulesRec, key, D.persons);
     // An empty cutoff date stands for 1/25.
     const std::string current = row["type"] == "date" && s["value"] == "" ? "1/25" : s["value"].get<std::string>();
     // A person or date that the month lacks is shown as such, never as another choice.
@@ -81,10 +81,10 @@ Json ruleForm(const Json& D, const Json& rulesRec) {
     };
     if (row["type"] == "person") {
       add("", "（無）");
-      for (const auto& p : month::personNames(D)) add(p, p);
+      for (const auto& p : D.persons) add(p, p);
       s["options"] = options;
     } else if (row["type"] == "date") {
-      for (const auto& d : js::arrayAt(D, "dates")) add(js::textOf(d), js::textOf(d));
+      for (const auto& d : D.dates) add(d, d);
       if (!found) add(current, current + "（本月沒有這一天）");
       s["options"] = options;
     } else if (row["type"] == "choice") {  // one of its options; the default when the record has none
@@ -151,7 +151,7 @@ Json setCustomField(const Json& rulesRec, std::int64_t index, std::string_view f
   if (!rule.contains("params") || !rule["params"].is_object()) rule["params"] = Json::object();
   Json& params = rule["params"];
   const std::string param = rules::customParamKey(field);
-  const std::string kind = field == "hard" ? "check" : js::textAt(js::at(rules::CUSTOM_FIELD_DEFS(Json::object()), field), "type");
+  const std::string kind = field == "hard" ? "check" : js::textAt(js::at(rules::CUSTOM_FIELD_DEFS(month::Month{}), field), "type");
   if (kind == "check") {
     params[param] = js::truthy(raw);
   } else if (kind == "number") {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::views {
 
@@ -14,7 +15,7 @@ namespace tolvenry::views {
 //  custom: [{index, name, enabled, fields: [{field, param, label, kind, value, checked,
 //  options: [{value, text, selected}]}]}]}
 // The select options come from the month D.
-Json ruleForm(const Json& D, const Json& rules);
+Json ruleForm(const month::Month& D, const Json& rules);
 
 // Applies an edit of the built-in setting `key` (raw: the box's state or the input's text).
 // Returns {rules, value}: the changed record and what the input is to show (its state for a

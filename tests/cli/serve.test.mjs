@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { connect } from 'node:net';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -31,6 +32,25 @@ function startServer({ nofile, timeout }) {
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Polls until check() holds; fails naming what it waited for after `ms`.
+async function until(check, what, ms = 30000) {
+  for (const end = Date.now() + ms; !check();) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await sleep(20);
+  }
+}
+
+// Connections the kernel holds for the listening socket on 127.0.0.1:port, not yet accepted
+// (the receive queue of a listening socket in /proc/net/tcp).
+function notAccepted(port) {
+  const local = '0100007F:' + port.toString(16).toUpperCase().padStart(4, '0');
+  for (const line of readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
+    const f = line.trim().split(/\s+/);
+    if (f[1] === local && f[3] === '0A') return parseInt(f[4].split(':')[1], 16);
+  }
+  throw new Error('no listening socket on port ' + port);
+}
 
 // One whole GET; resolves with the status line and the body's length.
 function get(port, path = '/') {
@@ -96,4 +116,36 @@ test('a client sending a byte now and then is cut off when its request time is u
   assert.equal((await get(port, '/manifest.json')).status, 'HTTP/1.1 200 OK');
   server.proc.kill();
   await server.exited;
+});
+
+test('at most 64 connections are served at once; the next waits for a free place and is then served', async () => {
+  const server = startServer({ nofile: 1024, timeout: 60 });
+  const port = await server.port;
+  // One thread listens; each connection being served has a thread of its own.
+  const threads = () => readdirSync(`/proc/${server.proc.pid}/task`).length;
+  const base = threads();
+  let most = base;
+  const watch = setInterval(() => { most = Math.max(most, threads()); }, 5);
+  try {
+    const held = Array.from({ length: 64 }, () => idle(port));
+    await until(() => threads() === base + 64 && notAccepted(port) === 0, '64 connections being served');
+    let answered = false;
+    const page = get(port).then((r) => { answered = true; return r; });
+    const more = Array.from({ length: 15 }, () => idle(port));
+    await until(() => notAccepted(port) === 16, 'the 16 further clients in the listen queue');
+    assert.equal(threads(), base + 64);
+    assert.equal(answered, false);
+    // One served client leaves: the first in the queue (the GET) takes its place.
+    held[0].sock.destroy();
+    assert.equal((await page).status, 'HTTP/1.1 200 OK');
+    // Once the GET is answered its place goes to the next in the queue, and so on.
+    await until(() => notAccepted(port) === 14, 'two places handed on from the queue');
+    assert.equal(most <= base + 64, true, `at most 64 served at once (threads seen: ${most - base} beyond the listener)`);
+    for (const c of [...held, ...more]) c.sock.destroy();
+    assert.equal(server.proc.exitCode, null, server.stderr());
+  } finally {
+    clearInterval(watch);
+    server.proc.kill();
+    await server.exited;
+  }
 });

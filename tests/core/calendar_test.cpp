@@ -218,6 +218,15 @@ TEST(MonthSwitch, FacadeRefusesImpossibleMonths) {
     Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})", "null"));
     EXPECT_TRUE(r.contains("error")) << y << " " << m;
   }
+  // Years before the ROC era or past the western calendar's end: the message names the range.
+  for (auto [y, m] : {std::pair{"0", "1"}, {"-1", "6"}, {"-1911", "1"}, {"8089", "1"}, {"0", "12"}}) {
+    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})", "null"));
+    EXPECT_EQ(r["error"], std::string("無法切換至民國 ") + y + " 年 " + m + " 月（民國年需為 1–8088，月份需為 1–12）");
+  }
+  for (auto [y, m] : {std::pair{"1", "1"}, {"8088", "12"}}) {
+    Json r = Json::parse(api::switchYearMonth(data, y, m, "{}", R"({"nowMs": 1})", "null"));
+    EXPECT_EQ(r["monthText"], std::string(y) + "年" + m + "月");
+  }
   Json ok = Json::parse(api::switchYearMonth(data, "116", "2", "{}", R"({"nowMs": 1})", "null"));
   EXPECT_EQ(ok["monthText"], "116年2月");
   EXPECT_EQ(ok["holidayCount"], 8);
@@ -248,6 +257,12 @@ TEST(Header, ViewsOfTheMonth) {
   Json wide = Json::parse(api::yearMonthOptions(R"({"month": "125年3月"})"));
   EXPECT_EQ(wide["years"].size(), 12u);
   EXPECT_EQ(wide["years"][11]["value"], 125);
+  // A month of a year no month can be switched to keeps the usual range.
+  for (const char* month : {R"({"month": "0年3月"})", R"({"month": "9000年3月"})"}) {
+    Json o = Json::parse(api::yearMonthOptions(month));
+    ASSERT_EQ(o["years"].size(), 7u) << month;
+    EXPECT_EQ(o["years"][0]["value"], 114);
+  }
 
   Json p = Json::parse(api::monthSwitchPrompt(data, "116", "2"));
   EXPECT_EQ(p["same"], false);

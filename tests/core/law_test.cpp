@@ -148,7 +148,7 @@ TEST(LawCheck, RestBetweenShiftsOnTheSeedMonthsShiftTables) {
   std::vector<law::Carry> carry(M.n);
   carry[q].lastEnd = 23 * 60 + 30;
   carry[q].streak = 1;
-  auto r = law::checkLaw(law::lawMonthOf(D, M, grid, carry), settings());
+  auto r = law::checkLaw(law::lawMonthOf(M, grid, carry), settings());
   EXPECT_EQ(texts(r, law::R_REST), (std::vector<std::string>{
                                        "Miravel 1/12→1/13 班距 10.5 小時（勞基法第 34 條：至少 11 小時）",
                                        "Quelby 上月底→1/1 班距 10.5 小時（勞基法第 34 條：至少 11 小時）"}));

@@ -100,7 +100,7 @@ TEST(LineText, ByDayGroupsLabelsInTableOrderMarksHolidaysAndListsWhatIsMissing) 
   const Json last = resultFor(D, {{"Tunray", 3, "L"}, {"Oskel", 3, "E"}, {"Miravel", 3, "E"}, {"Quelby", 0, "E"},
                                   {"Oskel", 7, "T"}, {"Miravel", 7, "E"}},
                               {{19, "M"}, {21, "L"}, {21, "L"}, {3, "S"}});
-  const Json t = publish::lineText(D, last, publish::Layout::ByDay);
+  const Json t = publish::lineText(month::readMonth(D), last, publish::Layout::ByDay);
   const auto lines = splitLines(t["text"]);
   ASSERT_EQ(lines.size(), 1u + 31 + 2);
   EXPECT_EQ(lines[0], "Quorrin 116年1月 班表");
@@ -117,12 +117,12 @@ TEST(LineText, ByDayGroupsLabelsInTableOrderMarksHolidaysAndListsWhatIsMissing) 
 TEST(LineText, ByPersonListsEachShiftAndTheTotal) {
   const Json D = seed();
   const Json last = resultFor(D, {{"Oskel", 3, "E"}, {"Oskel", 4, "L"}, {"Oskel", 7, "T"}, {"Vessa", 11, "E"}});
-  const auto lines = splitLines(publish::lineText(D, last, publish::Layout::ByPerson)["text"]);
+  const auto lines = splitLines(publish::lineText(month::readMonth(D), last, publish::Layout::ByPerson)["text"]);
   ASSERT_EQ(lines.size(), 7u);  // heading and six persons; nothing missing
   EXPECT_EQ(lines[1], "Oskel：1/4 早、1/5 晚、1/8 10-16，共 19.0 小時");
   EXPECT_EQ(lines[2], "Miravel：本月無班，共 0.0 小時");
   EXPECT_EQ(lines[4], "Vessa：1/12 寒早，共 7.0 小時");
-  EXPECT_TRUE(publish::lineText(D, nullptr, publish::Layout::ByPerson).is_null());
+  EXPECT_TRUE(publish::lineText(month::readMonth(D), nullptr, publish::Layout::ByPerson).is_null());
 }
 
 // Both layouts of the seed month's generated rota: every shift of the grid is in the text,
@@ -131,8 +131,8 @@ TEST(LineText, SeedMonthRotaInBothLayoutsAndSplitAtTheLimit) {
   const Json D = seed();
   const Json& last = seedResult();
   const auto P = month::personNames(D);
-  const Json day = publish::lineText(D, last, publish::Layout::ByDay);
-  const Json person = publish::lineText(D, last, publish::Layout::ByPerson);
+  const Json day = publish::lineText(month::readMonth(D), last, publish::Layout::ByDay);
+  const Json person = publish::lineText(month::readMonth(D), last, publish::Layout::ByPerson);
   const auto dayLines = splitLines(day["text"]), personLines = splitLines(person["text"]);
   ASSERT_GE(dayLines.size(), 32u);
   ASSERT_GE(personLines.size(), 7u);
@@ -235,7 +235,7 @@ TEST(Ics, EventsTakeTheDaysTablesAndStableUids) {
     if (p == "Oskel") p = odd;
   const Json last = resultFor(D, {{odd, 0, "E"}, {odd, 8, "S"}, {odd, 12, "L"}, {odd, 7, "E"}, {"Vessa", 3, "E"}});
   // (The result marks 1/8 as a plain early shift; the 10-16 label is checked below.)
-  Json files = publish::calendarFiles(D, last, odd, 1798617600000);  // 2026-12-30 08:00 UTC
+  Json files = publish::calendarFiles(month::readMonth(D), last, odd, 1798617600000);  // 2026-12-30 08:00 UTC
   ASSERT_EQ(files["files"].size(), 1u);
   const Json& f = files["files"][0];
   EXPECT_EQ(f["name"], "Quorrin116年1月_班表_Oskel, _阿明_; A_B 😀.ics");
@@ -259,22 +259,22 @@ TEST(Ics, EventsTakeTheDaysTablesAndStableUids) {
 
   // A corrected rota exported later: the shift of 1/13 changes, its event keeps its UID.
   Json fixed = resultFor(D, {{odd, 0, "E"}, {odd, 8, "S"}, {odd, 12, "E"}, {odd, 7, "T"}});
-  const auto again = unfolded(publish::calendarFiles(D, fixed, odd, 1798621200000)["files"][0]["text"]);
+  const auto again = unfolded(publish::calendarFiles(month::readMonth(D), fixed, odd, 1798621200000)["files"][0]["text"]);
   EXPECT_EQ(valuesOf(again, "UID"), uids);
   EXPECT_EQ(valuesOf(again, "SUMMARY"), (std::vector<std::string>{"連早", "10-16", "支援六", "寒早"}));
   EXPECT_EQ(valuesOf(again, "DTSTART;TZID=Asia/Taipei")[1], "20270108T100000");
   EXPECT_EQ(valuesOf(again, "DTEND;TZID=Asia/Taipei")[1], "20270108T160000");
   EXPECT_GT(std::stoll(valuesOf(again, "SEQUENCE")[0]), std::stoll(valuesOf(lines, "SEQUENCE")[0]));
   // Another person, or the same name in another shop, has other UIDs.
-  const auto vessa = unfolded(publish::calendarFiles(D, last, std::string("Vessa"), 0)["files"][0]["text"]);
+  const auto vessa = unfolded(publish::calendarFiles(month::readMonth(D), last, std::string("Vessa"), 0)["files"][0]["text"]);
   EXPECT_NE(valuesOf(vessa, "UID")[0].substr(8), uids[0].substr(8));
   D["shop"] = "Other";
-  EXPECT_NE(valuesOf(unfolded(publish::calendarFiles(D, last, odd, 0)["files"][0]["text"]), "UID"), uids);
+  EXPECT_NE(valuesOf(unfolded(publish::calendarFiles(month::readMonth(D), last, odd, 0)["files"][0]["text"]), "UID"), uids);
 }
 
 TEST(Ics, EveryoneGetsAFileAndErrorsAreClear) {
   const Json D = seed();
-  Json files = publish::calendarFiles(D, seedResult(), std::nullopt, 0)["files"];
+  Json files = publish::calendarFiles(month::readMonth(D), seedResult(), std::nullopt, 0)["files"];
   ASSERT_EQ(files.size(), 6u);
   for (std::size_t p = 0; p < files.size(); ++p) {
     int worked = 0;
@@ -288,7 +288,7 @@ TEST(Ics, EveryoneGetsAFileAndErrorsAreClear) {
   // A month whose shift time is no range gets whole-day events.
   Json odd = D;
   odd["shifts"]["E"]["time"] = "整天";
-  const auto lines = unfolded(publish::calendarFiles(odd, resultFor(odd, {{"Oskel", 3, "E"}}), std::string("Oskel"), 0)
+  const auto lines = unfolded(publish::calendarFiles(month::readMonth(odd), resultFor(odd, {{"Oskel", 3, "E"}}), std::string("Oskel"), 0)
                                   ["files"][0]["text"]);
   EXPECT_EQ(valuesOf(lines, "DTSTART;VALUE=DATE"), std::vector<std::string>{"20270104"});
   EXPECT_EQ(valuesOf(lines, "DTEND;VALUE=DATE"), std::vector<std::string>{"20270105"});
@@ -296,7 +296,7 @@ TEST(Ics, EveryoneGetsAFileAndErrorsAreClear) {
 
 TEST(Picture, RowsClassesLegendAndMissing) {
   const Json D = seed();
-  const Json v = publish::pictureView(D, resultFor(D, {{"Oskel", 7, "T"}, {"Tunray", 0, "L"}}, {{19, "M"}}));
+  const Json v = publish::pictureView(month::readMonth(D), resultFor(D, {{"Oskel", 7, "T"}, {"Tunray", 0, "L"}}, {{19, "M"}}));
   EXPECT_EQ(v["title"], "Quorrin 116年1月 班表");
   EXPECT_EQ(v["stem"], "Quorrin116年1月_班表");
   ASSERT_EQ(v["rows"].size(), 31u);
@@ -322,16 +322,16 @@ TEST(LineText, HandEditsShowInTheTextsAndCalendars) {
   while (p < D["persons"].size() && gen["grid"][p][3].get<std::string>().empty()) ++p;
   ASSERT_LT(p, D["persons"].size());
   const std::string name = D["persons"][p], label = gen["grid"][p][3];
-  const Json before = publish::calendarFiles(D, gen, name, 0);
-  EXPECT_EQ(publish::missingText(D, publish::readRota(D, gen)).find("1/4 " + label), std::string::npos);
+  const Json before = publish::calendarFiles(month::readMonth(D), gen, name, 0);
+  EXPECT_EQ(publish::missingText(month::readMonth(D), publish::readRota(month::readMonth(D), gen)).find("1/4 " + label), std::string::npos);
 
   const Json change = Json::parse(tolvenry::api::editCell(D.dump(), rules, gen.dump(), Json(name).dump(), "3", R"({"shift": null})"));
   ASSERT_FALSE(change.contains("error")) << change;
   D["edits"] = change["edits"];
   const Json last = Json::parse(tolvenry::api::editedResult(D.dump(), rules, gen.dump()));
-  const auto lines = splitLines(publish::lineText(D, last, publish::Layout::ByDay)["text"]);
+  const auto lines = splitLines(publish::lineText(month::readMonth(D), last, publish::Layout::ByDay)["text"]);
   EXPECT_EQ(lines[4].find(name), std::string::npos) << lines[4];
   EXPECT_NE(lines.back().find("1/4 " + label), std::string::npos) << lines.back();
-  const Json after = publish::calendarFiles(D, last, name, 0);
+  const Json after = publish::calendarFiles(month::readMonth(D), last, name, 0);
   EXPECT_EQ(after["files"][0]["events"].get<int>(), before["files"][0]["events"].get<int>() - 1);
 }

@@ -52,7 +52,7 @@ Json lastFor(const Json& D, const std::vector<std::string>& rows, std::vector<do
 }
 
 std::vector<report::Check> checksOf(const Json& D, const Json& rules, const Json& last) {
-  return report::ruleChecks(D, rules, report::readOutcome(last, static_cast<int>(D["dates"].size())));
+  return report::ruleChecks(month::readMonth(D), rules, report::readOutcome(last, static_cast<int>(D["dates"].size())));
 }
 
 }  // namespace
@@ -62,16 +62,16 @@ TEST(ShiftLabels, ColourClassByFixedTableThenByCodeOnAnyDay) {
   for (auto [label, cls] : std::vector<std::pair<const char*, const char*>>{
            {"寒早", "c-E"}, {"連早", "c-E"}, {"早", "c-E"}, {"連晚", "c-L"}, {"支援早", "c-M"},
            {"支援六", "c-S"}, {"寒支援", "c-S"}, {"10-16", "c-T"}, {"夜", ""}, {"", ""}})
-    EXPECT_EQ(report::cellClassOf(D, label), cls) << label;
+    EXPECT_EQ(report::cellClassOf(month::readMonth(D), label), cls) << label;
 }
 
 TEST(ShiftLabels, ColumnsFollowFirstAppearanceAnd1016OnlyWhenHeld) {
   const Json D = seed();
   const std::vector<std::string> base = {"連早", "連晚", "支援早", "支援晚", "早", "晚", "支援六", "寒早", "寒晚", "寒支援"};
-  EXPECT_EQ(report::allShiftLabels(D, {{"早", ""}}), base);
+  EXPECT_EQ(report::allShiftLabels(month::readMonth(D), {{"早", ""}}), base);
   auto with = base;
   with.push_back("10-16");
-  EXPECT_EQ(report::allShiftLabels(D, {{""}, {"寒早", "10-16"}}), with);
+  EXPECT_EQ(report::allShiftLabels(month::readMonth(D), {{""}, {"寒早", "10-16"}}), with);
 }
 
 TEST(RuleChecks, SeedRosterHasEightChecksWithTheirTexts) {
@@ -144,7 +144,7 @@ TEST(ScheduleView, KeyFiguresRowsAndMarks) {
   D["warnDates"] = Json::parse(R"({"1/2": ["早 需 1 人、可排 0 人", "當天沒有任何可排人員"], "1/5": []})");
   const Json rules = tolvenry::rules::defaultRules();
   const Json last = lastFor(D, {"E", "", "", "", "", "L"}, {7, 4.5, 0, 0, 0, 6}, Json::array(), 2, 1);
-  const Json v = report::scheduleView(D, rules, last, 1, [](const std::string&, int) { return Json::object(); });
+  const Json v = report::scheduleView(month::readMonth(D), rules, last, 1, [](const std::string&, int) { return Json::object(); });
   ASSERT_EQ(v["kpis"].size(), 4u);
   EXPECT_EQ(v["kpis"][0]["value"], "17.5");
   EXPECT_EQ(v["kpis"][0]["hint"], "1/1–1/31 合計");
@@ -160,7 +160,7 @@ TEST(ScheduleView, KeyFiguresRowsAndMarks) {
     Json l = last;
     l["model"]["minPossibleUnfilled"] = bound;
     l["search"] = search;
-    const Json k = report::scheduleView(D, rules, l, 1, [](const std::string&, int) { return Json::object(); })["kpis"][2];
+    const Json k = report::scheduleView(month::readMonth(D), rules, l, 1, [](const std::string&, int) { return Json::object(); })["kpis"][2];
     EXPECT_EQ(k.contains("action"), offered) << bound << search;
     if (offered) EXPECT_EQ(k["action"], Json::parse(R"({"text": "可能還能再補 1 班：加強搜尋", "search": "strong"})"));
   }
@@ -188,19 +188,19 @@ TEST(ScheduleView, CleanRotaAndNoResultYet) {
   const Json D = seed();
   const Json rules = tolvenry::rules::defaultRules();
   auto none = [](const std::string&, int) { return Json::object(); };
-  const Json v = report::scheduleView(D, rules, lastFor(D, {"E"}, {7}), nullptr, none);
+  const Json v = report::scheduleView(month::readMonth(D), rules, lastFor(D, {"E"}, {7}), nullptr, none);
   EXPECT_EQ(v["kpis"][2]["tone"], "ok");
   EXPECT_EQ(v["kpis"][2]["hint"], "硬性規則通過");
   // No broken hard rule reads as good even while some slot is unfilled; the search is
   // deterministic, so the time's hint promises no variation.
-  const Json short1 = report::scheduleView(D, rules, lastFor(D, {"E"}, {7}, Json::array(), 0, 1), nullptr, none);
+  const Json short1 = report::scheduleView(month::readMonth(D), rules, lastFor(D, {"E"}, {7}, Json::array(), 0, 1), nullptr, none);
   EXPECT_EQ(short1["kpis"][2]["value"], "0");
   EXPECT_EQ(short1["kpis"][2]["tone"], "ok");
   EXPECT_EQ(short1["kpis"][2]["hint"], "硬性規則通過，1 班沒排滿");
   EXPECT_EQ(short1["kpis"][3]["hint"], "資料與規則不變時，每次生成的班表都相同");
   EXPECT_EQ(short1["checks"][6]["info"], true);
   EXPECT_TRUE(v["detail"].is_null());
-  const Json empty = report::scheduleView(D, rules, nullptr, 40, none);
+  const Json empty = report::scheduleView(month::readMonth(D), rules, nullptr, 40, none);
   EXPECT_FALSE(empty.contains("kpis"));
   EXPECT_EQ(empty["rows"].size(), 31u);
   EXPECT_EQ(empty["rows"][0]["cells"].size(), 0u);
@@ -218,7 +218,7 @@ TEST(DayDetail, DemandBoxesAndBadges) {
     return {{"type", "x"}, {"shifts", Json::array()}, {"black", false}};
   };
   const Json last = lastFor(D, {}, {}, Json::array());
-  Json x = report::dayDetail(D, rules, lastFor(D, {"", std::string(25, '.') + "L"}), 25, cell);
+  Json x = report::dayDetail(month::readMonth(D), rules, lastFor(D, {"", std::string(25, '.') + "L"}), 25, cell);
   EXPECT_EQ(x["demand"], "當天需求：寒早×1、寒晚×1（14.5 h）");
   EXPECT_EQ(x["warn"], "寒早 需 1 人、可排 0 人");
   ASSERT_EQ(x["boxes"].size(), 4u);
@@ -238,14 +238,14 @@ TEST(DayDetail, DemandBoxesAndBadges) {
   EXPECT_EQ(x["people"][2]["badge"]["text"], "休");
 
   // Before the cutoff an unstaffed support shift just has nobody; a short box is marked.
-  Json y = report::dayDetail(D, rules, nullptr, 3, cell);
+  Json y = report::dayDetail(month::readMonth(D), rules, nullptr, 3, cell);
   EXPECT_EQ(y["demand"], "當天需求：早×1、晚×1、支援早×1、支援晚×1（19.5 h）");
   EXPECT_EQ(y["boxes"][2]["empty"], "沒有人可排");
   EXPECT_TRUE(y["boxes"][2]["short"]);
   EXPECT_EQ(y["people"][1]["assigned"], "");
   Json rulesOff = rules;
   rulesOff["vessaBlackRest"] = false;
-  EXPECT_EQ(report::dayDetail(D, rulesOff, nullptr, 25, cell)["people"][3]["badge"]["text"], "黑休（可排）");
+  EXPECT_EQ(report::dayDetail(month::readMonth(D), rulesOff, nullptr, 25, cell)["people"][3]["badge"]["text"], "黑休（可排）");
 }
 
 TEST(Csv, CellQuotingTable) {
@@ -268,7 +268,7 @@ TEST(Csv, WholeFileOfTheSeedMonth) {
   }
   // Oskel: 10-16 on 1/11 (day 10); Mira,vel early on 1/1; Vessa none.
   const Json last = lastFor(D, {std::string(10, '.') + "T", "E"}, {6, 8, 0, 0, 0, 4.5});
-  const Json f = report::csvExport(D, last);
+  const Json f = report::csvExport(month::readMonth(D), last);
   EXPECT_EQ(f["name"], "Quorrin116年1月_班表.csv");
   const std::string t = f["text"];
   EXPECT_EQ(t.substr(0, t.find("\r\n")), "Quorrin 116年1月 班表（平衡版）");
@@ -298,15 +298,15 @@ TEST(Csv, DataThatLooksLikeAFormulaIsWrittenAsText) {
   Json D = seed();
   D["shop"] = "=cmd|' /C calc'!A0";
   D["persons"][0] = "@Oskel";
-  const Json f = report::csvExport(D, lastFor(D, {}));
+  const Json f = report::csvExport(month::readMonth(D), lastFor(D, {}));
   const std::string t = f["text"];
   EXPECT_EQ(t.substr(0, t.find("\r\n")), "\"'=cmd|' /C calc'!A0 116年1月 班表（平衡版）\"");
   EXPECT_NE(t.find("日期,星期,\"'@Oskel\",Miravel"), std::string::npos);
   EXPECT_NE(t.find("\r\n\"'@Oskel\",0.0,"), std::string::npos);
 
   D["shop"] = "";
-  const Json g = report::csvExport(D, lastFor(D, {}));
+  const Json g = report::csvExport(month::readMonth(D), lastFor(D, {}));
   EXPECT_EQ(g["name"], "116年1月_班表.csv");
   EXPECT_EQ(std::string(g["text"]).rfind(" 116年1月 班表（平衡版）\r\n", 0), 0u);
-  EXPECT_TRUE(report::csvExport(D, nullptr).is_null());
+  EXPECT_TRUE(report::csvExport(month::readMonth(D), nullptr).is_null());
 }

@@ -83,20 +83,20 @@ TEST(Rules, NewCustomByType) {
       {"unknownType", "{}"},
   };
   for (const auto& c : cases) {
-    Json r = rules::newCustom(c.type, kMonth, 1767225600123, 42);
+    Json r = rules::newCustom(c.type, tolvenry::month::readMonth(kMonth), 1767225600123, 42);
     EXPECT_EQ(r["params"], Json::parse(c.params)) << c.type;
     EXPECT_EQ(r["id"], "c176722560012342");
     EXPECT_EQ(r["type"], c.type);
     EXPECT_EQ(r["enabled"], true);
   }
   // An empty month: selects fall back to the empty string.
-  Json r = rules::newCustom("minShiftsRange", Json::object(), 5, 0);
+  Json r = rules::newCustom("minShiftsRange", tolvenry::month::Month{}, 5, 0);
   EXPECT_EQ(r["params"], Json::parse(R"({"person": "", "from": "", "to": "", "min": 1})"));
   EXPECT_EQ(r["id"], "c50");
 }
 
 TEST(Rules, FieldDefinitionsTakeOptionsFromTheMonth) {
-  Json f = rules::CUSTOM_FIELD_DEFS(kMonth);
+  Json f = rules::CUSTOM_FIELD_DEFS(tolvenry::month::readMonth(kMonth));
   EXPECT_EQ(f["person"]["options"], Json::parse(R"(["Ann", "Bo"])"));
   EXPECT_EQ(f["shift"]["options"], Json::parse(R"(["L", "E"])"));
   EXPECT_EQ(f["personAny"]["options"], Json::parse(R"(["__ALL__", "Ann", "Bo"])"));

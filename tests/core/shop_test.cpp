@@ -57,7 +57,7 @@ std::vector<std::string> checkTitles(const Json& D, const Json& R) {
   Json g = solver::generate(D, R, {1, 500, 1}, [] { return 0.0; });
   const auto o = tolvenry::report::readOutcome(g["last"], static_cast<int>(D["dates"].size()));
   std::vector<std::string> out;
-  for (const auto& c : tolvenry::report::ruleChecks(D, R, o)) out.push_back(c.title + "|" + c.detail);
+  for (const auto& c : tolvenry::report::ruleChecks(month::readMonth(D), R, o)) out.push_back(c.title + "|" + c.detail);
   return out;
 }
 
@@ -76,8 +76,8 @@ TEST(Shop, RenamingReachesEveryPlaceAndTheRotaFollows) {
   EXPECT_EQ(D["edits"]["cells"][0]["person"], "Vera");
   EXPECT_EQ(r.records.rules["custom"][2]["params"]["person"], "Vera");
   EXPECT_EQ(r.records.aliases["小V"], "Vera");
-  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::EARLY_PERSON, D), "Vera");
-  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::BLACK_REST_PERSON, D), "Vera");
+  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::EARLY_PERSON, month::personNames(D)), "Vera");
+  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::BLACK_REST_PERSON, month::personNames(D)), "Vera");
   // Key order of the per-person maps is kept, and the rota is the same under the new name.
   EXPECT_EQ(D["avail"].begin().key(), "Oskel");
   EXPECT_EQ(std::next(D["avail"].begin(), 3).key(), "Vera");
@@ -99,12 +99,12 @@ TEST(Shop, RemovingLeavesNoEntryBehindAndNamesTheRulesRemoved) {
   EXPECT_EQ(r.records.data["edits"]["cells"].size(), 1u);
   EXPECT_EQ(r.records.rules["custom"].size(), 3u);  // the two defaults and Oskel's preference
   EXPECT_EQ(r.message, "已移除「Vessa」；一併刪除了 1 條自訂規則：時數上下限");
-  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::EARLY_PERSON, r.records.data), "");
+  EXPECT_EQ(rules::settingPerson(r.records.rules, rules::EARLY_PERSON, month::personNames(r.records.data)), "");
   EXPECT_EQ(r.records.aliases, Json({{"Osk", "Oskel"}}));
   // A later person called Vessa does not inherit the settings.
   auto back = month::shopEdit(r.records, {{"op", "addPerson"}, {"name", "Vessa"}});
   ASSERT_TRUE(back.ok);
-  EXPECT_EQ(rules::settingPerson(back.records.rules, rules::BLACK_REST_PERSON, back.records.data), "");
+  EXPECT_EQ(rules::settingPerson(back.records.rules, rules::BLACK_REST_PERSON, month::personNames(back.records.data)), "");
 }
 
 TEST(Shop, RefusedEditsSayWhyAndChangeNothing) {
@@ -156,7 +156,7 @@ TEST(Shop, RefusedEditsSayWhyAndChangeNothing) {
 
 TEST(Shop, DemandTableFollowsTheWeekdaysAndKeepsTheDaysOfTheirOwn) {
   Json D = seed();
-  Json t = month::demandTable(D);
+  Json t = month::demandTable(month::readMonth(D));
   // Weekdays ask for E, L, M, S, weekends for E, L, S, the holidays 1/1 and 1/2 for E, L; 1/3,
   // 1/22 and the days from 1/25 ask for something else.
   EXPECT_EQ(t["rows"][0]["counts"], Json({{"E", 1}, {"L", 1}, {"M", 1}, {"S", 1}}));
@@ -238,7 +238,7 @@ TEST(Shop, PersonSettingsNameTheRosterAndOldRecordsMeanVessa) {
   Json other = D;
   auto r = month::shopEdit({other, rules::defaultRules(), Json::object()}, {{"op", "renamePerson"}, {"person", "Vessa"}, {"name", "Vera"}});
   Json R = rules::defaultRules();
-  EXPECT_EQ(rules::settingPerson(R, rules::EARLY_PERSON, r.records.data), "");
+  EXPECT_EQ(rules::settingPerson(R, rules::EARLY_PERSON, month::personNames(r.records.data)), "");
   EXPECT_EQ(checkTitles(r.records.data, R).size(), 6u);
   // The early-shift settings on another person: the check carries their name.
   R["earlyPerson"] = "Tunray";
@@ -274,7 +274,7 @@ TEST(Shop, ANewMonthTakesTheShopsWeekdayDemand) {
 
 TEST(MonthTexts, WrittenFromTheMonthInView) {
   const Json D = seed();
-  Json t = tolvenry::report::monthTexts(D, rules::defaultRules());
+  Json t = tolvenry::report::monthTexts(month::readMonth(D), rules::defaultRules());
   EXPECT_EQ(t["rotaNote"], "整月（1/1–1/31）一起排。班別依日期自動套用：1/1–1/3 為國曆見紅班（連早／連晚／支援晚）、"
                            "1/1–1/10 一般班（早／晚／支援早／支援晚）、1/11 起寒假班（寒早／寒晚／支援早／寒支援）。");
   EXPECT_EQ(t["rulesNote"], "規則是「硬性」與「軟性」混合：連續上限、晚班後不接早班、1/25 起不排支援班、Vessa每週早班上限為硬性；"
@@ -293,7 +293,7 @@ TEST(MonthTexts, WrittenFromTheMonthInView) {
   Json M = D;
   tolvenry::calendar::switchYearMonth(M, 116, 3, rules::defaultRules(), 1);
   M["persons"] = {"Ann", "Bo"};
-  t = tolvenry::report::monthTexts(M, rules::defaultRules());
+  t = tolvenry::report::monthTexts(month::readMonth(M), rules::defaultRules());
   const std::string all = t.dump();
   for (const char* gone : {"1/", "Vessa", "Oskel", "寒假班（"}) EXPECT_EQ(all.find(gone), std::string::npos) << gone;
   EXPECT_EQ(t["rulesNote"], "規則是「硬性」與「軟性」混合：連續上限、晚班後不接早班為硬性；時數平均、晚班後隔日接支援早為優化目標。"

@@ -224,7 +224,7 @@ TEST(Explain, EachReasonForAnEmptyShift) {
   put("Capped", 5, solver::kL);
   put("Long", 2, solver::kE), put("Long", 4, solver::kL);
 
-  const Json why = solver::unfilledWhyOfDay(M, D, R, g, day);
+  const Json why = solver::unfilledWhyOfDay(M, R, g, day);
   ASSERT_EQ(why.size(), 1u) << why;
   EXPECT_EQ(why[0]["code"], "E");
   EXPECT_EQ(why[0]["label"], "早");

@@ -61,13 +61,13 @@ TEST(Generation, WarningCheck) {
     "2/2": ["早 需 2 人、可排 0 人", "晚 需 1 人、可排 0 人", "當天沒有任何可排人員"],
     "2/3": ["早 需 2 人、可排 1 人", "需 3 個班次、只有 1 人可排"]
   })");
-  EXPECT_EQ(solver::computeWarnMap(D, R), want);
+  EXPECT_EQ(solver::computeWarnMap(tolvenry::month::readMonth(D), R), want);
   // With her black rest open, Vessa counts as an early candidate on day 1.
   R["vessaBlackRest"] = false;
-  EXPECT_EQ(solver::computeWarnMap(D, R)["2/2"],
+  EXPECT_EQ(solver::computeWarnMap(tolvenry::month::readMonth(D), R)["2/2"],
             Json::parse(R"(["早 需 2 人、可排 1 人", "晚 需 1 人、可排 0 人", "需 3 個班次、只有 1 人可排"])"));
   // The import passes its own cells: a missing cell and a "rest" cell count for nothing.
-  Json fromImport = solver::warnMapCore(D, R, [](const std::string& name, int d) -> std::optional<solver::DayCell> {
+  Json fromImport = solver::warnMapCore(tolvenry::month::readMonth(D), R, [](const std::string& name, int d) -> std::optional<solver::DayCell> {
     if (name == "A") return solver::DayCell{"ok", {"E", "L"}, false, "remark"};
     if (name == "B") return solver::DayCell{"rest", {"E"}, false, ""};
     (void)d;
@@ -87,7 +87,7 @@ TEST(Generation, DayCells) {
   D["avail"]["A"] = Json::array({1});
   D["blackRest"]["A"] = Json::array({0});
   Json R = bareRules();
-  auto cell = [&](const char* p, int d) { return solver::dayCellJson(solver::dataCell(D, R, p, d)); };
+  auto cell = [&](const char* p, int d) { return solver::dayCellJson(solver::dataCell(tolvenry::month::readMonth(D), R, p, d)); };
   EXPECT_EQ(cell("Vessa", 0), Json::parse(R"({"type": "ok", "shifts": ["E"], "black": false})"));
   EXPECT_EQ(cell("Vessa", 2), Json::parse(R"({"type": "x", "shifts": [], "black": true})"));
   EXPECT_EQ(cell("A", 0), Json::parse(R"({"type": "x", "shifts": [], "black": true})"));

@@ -97,6 +97,32 @@ test('cancelling the switch puts both selectors back and changes nothing', async
   });
 });
 
+test('a loaded month of a year no switch can reach: a switch is refused with the range and the month stays', async () => {
+  await withPage(async (page) => {
+    await page.evaluate(() => {
+      const D = TolvenryEngine.seedMonth();
+      localStorage.setItem('scheduler_data_v2', JSON.stringify({ ...D, month: '0年1月' }));
+    });
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.equal(await page.title(), 'Tolvenry · Quorrin 0年1月');
+    // The usual years are offered; the year of the month shows no entry.
+    assert.equal(await page.$eval('#hdrYear option', (o) => o.value), '114');
+    assert.equal(await page.inputValue('#hdrYear'), '');
+    const said = [];
+    page.on('dialog', (d) => {
+      said.push(d.type() + ':' + d.message().split('\n')[0]);
+      d.accept();
+    });
+    await page.selectOption('#hdrMonth', '2');
+    await page.waitForFunction(() => document.querySelector('#hdrMonth').value === '1');
+    assert.deepEqual(said, ['confirm:確定切換至 民國 0 年 2 月（1911/2）？',
+      'alert:無法切換至民國 0 年 2 月（民國年需為 1–8088，月份需為 1–12）']);
+    assert.equal(await page.title(), 'Tolvenry · Quorrin 0年1月');
+    assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('scheduler_data_v2')).month), '0年1月');
+  });
+});
+
 test('January to January keeps the split date and takes the new holidays', async () => {
   await withPage(async (page) => {
     page.once('dialog', (d) => d.accept());

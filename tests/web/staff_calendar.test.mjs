@@ -17,7 +17,10 @@ test('a month switch through the bridge returns the new month and leaves the old
   assert.equal(r.data.dates.length, 28);
   assert.equal(r.data.wd[0], '一');
   assert.equal(r.data.splitDate, '2/11');
-  assert.throws(() => engine.switchYearMonth(D, 116, 13, engine.defaultRules(), clock, null), EngineError);
+  for (const [roc, month] of [[116, 13], [0, 1], [-3, 2], [8089, 1]]) {
+    assert.throws(() => engine.switchYearMonth(D, roc, month, engine.defaultRules(), clock, null),
+      (e) => e instanceof EngineError && e.message.includes('民國年需為 1–8088'), `${roc}/${month}`);
+  }
   assert.deepEqual(engine.twHolidaysFor(2028, 2), ['2/28']);
   assert.deepEqual(engine.parseRocYearMonth('120年10月'), { roc: 120, west: 2031, month: 10 });
 });

@@ -1,0 +1,237 @@
+#include "month/record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "month/month.h"
+#include "rules/rules.h"
+
+namespace tolvenry::month {
+
+namespace {
+
+const std::vector<int>& noDays() {
+  static const std::vector<int> none;
+  return none;
+}
+
+const std::string& noText() {
+  static const std::string none;
+  return none;
+}
+
+std::vector<std::string> texts(const Json& list) {
+  std::vector<std::string> out;
+  out.reserve(list.size());
+  for (const auto& v : list) out.push_back(js::textOf(v));
+  return out;
+}
+
+// One table's entry for a code: null when the table has none.
+const Json* entry(const Json& D, const char* table, const std::string& code) {
+  const Json& t = js::at(D, table);
+  if (!t.is_object()) return nullptr;
+  auto it = t.find(code);
+  return it == t.end() || it->is_null() ? nullptr : &*it;
+}
+
+ShiftFacts factsOf(const Json& def, const std::string& code) {
+  ShiftFacts f;
+  f.label = js::absent(def, "label") ? code : js::textAt(def, "label");
+  f.time = js::textAt(def, "time");
+  const Json& h = js::at(def, "hours");
+  const double v = h.is_null() ? 0 : js::toNumber(h);
+  f.hours = std::isfinite(v) ? v : 0;
+  return f;
+}
+
+}  // namespace
+
+DayLists::DayLists(const Json& byName) {
+  if (!byName.is_object()) return;
+  for (auto it = byName.begin(); it != byName.end(); ++it) {
+    names_.push_back(it.key());
+    days_.emplace(it.key(), indexList(*it));
+  }
+}
+
+const std::vector<int>& DayLists::of(const std::string& name) const {
+  auto it = days_.find(name);
+  return it == days_.end() ? noDays() : it->second;
+}
+
+bool DayLists::has(const std::string& name, int d) const {
+  const auto& l = of(name);
+  return std::find(l.begin(), l.end(), d) != l.end();
+}
+
+const std::string& Month::dateAt(int d) const { return d >= 0 && d < days() ? dates[d] : noText(); }
+
+const std::string& Month::weekdayAt(int d) const {
+  return d >= 0 && static_cast<std::size_t>(d) < wd.size() ? wd[d] : noText();
+}
+
+int Month::dateIndex(std::string_view key) const {
+  for (std::size_t i = 0; i < dates.size(); ++i)
+    if (dates[i] == key) return static_cast<int>(i);
+  return -1;
+}
+
+const ShiftFacts* Month::facts(std::string_view code, int d) const {
+  auto it = factsByCode.find(code);
+  if (it == factsByCode.end()) return nullptr;
+  return &it->second[d >= 0 && d < days() ? d : days()];
+}
+
+std::string Month::shiftLabel(std::string_view code, int d) const {
+  const ShiftFacts* f = facts(code, d);
+  return f ? f->label : std::string(code);
+}
+
+std::string Month::shiftTime(std::string_view code, int d) const {
+  const ShiftFacts* f = facts(code, d);
+  return f ? f->time : std::string();
+}
+
+double Month::shiftHours(std::string_view code, int d) const {
+  const ShiftFacts* f = facts(code, d);
+  return f ? f->hours : 0;
+}
+
+bool Month::regularLabel(const std::string& code, std::string& out) const {
+  auto it = regularLabels.find(code);
+  if (it == regularLabels.end()) return false;
+  out = it->second;
+  return true;
+}
+
+const std::vector<int>& Month::eligDays(const std::string& code, const std::string& name) const {
+  auto it = elig.find(code);
+  return it == elig.end() ? noDays() : it->second.of(name);
+}
+
+const std::vector<std::string>& Month::warnings(const std::string& dateKey) const {
+  static const std::vector<std::string> none;
+  auto it = warnIndex.find(dateKey);
+  return it == warnIndex.end() ? none : warnDates[it->second].second;
+}
+
+Month readMonth(const Json& D) {
+  Month m;
+  m.persons = texts(js::arrayAt(D, "persons"));
+  m.dates = texts(js::arrayAt(D, "dates"));
+  m.wd = texts(js::arrayAt(D, "wd"));
+  m.shiftCodes = shiftCodes(D);
+  const int days = m.days();
+
+  // Holidays name date texts; a date that is not text is never one.
+  const Json& dates = js::arrayAt(D, "dates");
+  std::vector<std::string> holidays;
+  for (const auto& h : js::arrayAt(D, "holidays"))
+    if (h.is_string()) holidays.push_back(h.get<std::string>());
+  m.splitEnabled = js::truthyAt(D, "splitEnabled");
+  m.splitDateAbsent = js::absent(D, "splitDate");
+  m.splitDate = js::textAt(D, "splitDate");
+  const int splitDay = dayNumOfValue(js::at(D, "splitDate"));
+  m.holiday.assign(days, 0);
+  m.winter.assign(days, 0);
+  for (int d = 0; d < days; ++d) {
+    m.holiday[d] = dates[d].is_string() &&
+                   std::find(holidays.begin(), holidays.end(), dates[d].get_ref<const std::string&>()) != holidays.end();
+    m.winter[d] = m.splitEnabled && !m.splitDateAbsent && dayNumOfValue(dates[d]) >= splitDay;
+  }
+
+  // Each code of any table, as in force on each day and on a day outside the month.
+  std::vector<std::string> codes;
+  for (const char* table : {"shifts", "shiftsW", "shiftsH"}) {
+    const Json& t = js::at(D, table);
+    if (t.is_object())
+      for (auto it = t.begin(); it != t.end(); ++it)
+        if (std::find(codes.begin(), codes.end(), it.key()) == codes.end()) codes.push_back(it.key());
+  }
+  static const Json kNone = Json::object();
+  for (const auto& code : codes) {
+    const Json* regular = entry(D, "shifts", code);
+    const Json* split = entry(D, "shiftsW", code);
+    const Json* holiday = entry(D, "shiftsH", code);
+    const Json& base = regular ? *regular : kNone;
+    // S on a regular Saturday takes the entry's `sat` values over its own.
+    Json saturday;
+    const bool hasSat = code == "S" && base.is_object() && js::at(base, "sat").is_object();
+    if (hasSat) {
+      saturday = base;
+      const Json& sat = js::at(base, "sat");
+      for (auto it = sat.begin(); it != sat.end(); ++it) saturday[it.key()] = *it;
+    }
+    const ShiftFacts plain = factsOf(base, code);
+    const ShiftFacts onSaturday = hasSat ? factsOf(saturday, code) : plain;
+    const ShiftFacts inSplit = split ? factsOf(*split, code) : plain;
+    const ShiftFacts onHoliday = holiday ? factsOf(*holiday, code) : plain;
+    std::vector<ShiftFacts> perDay;
+    perDay.reserve(days + 1);
+    for (int d = 0; d < days; ++d) {
+      if (m.holiday[d] && holiday) perDay.push_back(onHoliday);
+      else if (m.winter[d]) perDay.push_back(split ? inSplit : plain);
+      else perDay.push_back(m.weekdayAt(d) == "六" ? onSaturday : plain);
+    }
+    perDay.push_back(plain);
+    m.factsByCode.emplace(code, std::move(perDay));
+    if (regular && regular->is_object() && !js::absent(*regular, "label"))
+      m.regularLabels.emplace(code, js::textAt(*regular, "label"));
+  }
+
+  const Json& demand = js::objectAt(D, "demand");
+  m.demand.resize(days);
+  for (int d = 0; d < days; ++d) {
+    const Json& list = js::at(demand, std::to_string(d));
+    if (list.is_array()) m.demand[d] = texts(list);
+  }
+  const Json& elig = js::objectAt(D, "elig");
+  for (auto it = elig.begin(); it != elig.end(); ++it) m.elig.emplace(it.key(), DayLists(*it));
+  m.avail = DayLists(js::at(D, "avail"));
+  m.blackRest = DayLists(js::at(D, "blackRest"));
+  m.xpost = DayLists(js::at(D, "xpost"));
+  m.e16 = indexList(js::at(D, "e16"));
+  m.specialShiftPerson = specialShiftPerson(D);
+  const Json& warn = js::objectAt(D, "warnDates");
+  for (auto it = warn.begin(); it != warn.end(); ++it) {
+    std::vector<std::string> msgs;
+    if (it->is_array()) msgs = texts(*it);
+    m.warnIndex.emplace(it.key(), m.warnDates.size());
+    m.warnDates.emplace_back(it.key(), std::move(msgs));
+  }
+  m.splitName = js::textAt(D, "splitName");
+  m.shop = js::textAt(D, "shop");
+  m.monthText = js::textAt(D, "month");
+  m.shopGiven = !js::absent(D, "shop");
+  m.monthGiven = !js::absent(D, "month");
+  for (const char* key : {"preStreak", "preLate", "preLaw"})
+    if (D.is_object() && D.contains(key)) m.carry[key] = D[key];
+  return m;
+}
+
+std::vector<std::string> effectiveDemand(int d, const Month& D, const Json& rules) {
+  std::vector<std::string> out;
+  if (d >= 0 && d < D.days()) out = D.demand[d];
+  auto removeCode = [&](std::string_view code) { out.erase(std::remove(out.begin(), out.end(), code), out.end()); };
+  if (D.isHoliday(d)) removeCode("M");
+  if (!rules.is_object()) return out;
+  if (js::truthyAt(rules, "noSupportFrom25")) {
+    const std::string cut = js::absent(rules, "cutoffDate") ? "1/25" : js::textAt(rules, "cutoffDate");
+    const int ci = D.dateIndex(cut);
+    if (ci >= 0 && d >= ci) {
+      removeCode("S");
+      removeCode("M");
+    }
+  }
+  for (const Json* r : rules::activeCustom(rules)) {
+    if (js::textAt(*r, "type") != "noShiftFrom") continue;
+    const Json& params = js::objectAt(*r, "params");
+    const int fi = D.dateIndex(js::textAt(params, "from"));
+    if (fi >= 0 && d >= fi)
+      for (const auto& code : splitList(js::at(params, "shifts"))) removeCode(code);
+  }
+  return out;
+}
+
+}  // namespace tolvenry::month
