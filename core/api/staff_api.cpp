@@ -26,11 +26,11 @@ std::string personArg(const std::string& text) {
 }  // namespace
 
 std::string staffSplitIndex(const std::string& data) {
-  return guarded([&] { return Json(staff::staffSplitIndex(monthArg(data))); });
+  return guarded([&] { return Json(staff::staffSplitIndex(*monthRecordInput(data)->month)); });
 }
 
 std::string staffInferFromData(const std::string& data, const std::string& person, const std::string& clock) {
-  return guarded([&] { return staff::staffInferFromData(monthArg(data), personArg(person), nowOf(clock)); });
+  return guarded([&] { return staff::staffInferFromData(*monthRecordInput(data)->month, personArg(person), nowOf(clock)); });
 }
 
 std::string getStaffRule(const std::string& data, const std::string& person, const std::string& clock) {
@@ -65,7 +65,8 @@ std::string applyStaffRules(const std::string& data, const std::string& persons,
     }
     const Json settings = parseArg(rules);
     const std::int64_t now = nowOf(clock);
-    for (const auto& p : names) staff::applyStaffRuleToData(D, p, settings, now);
+    const month::Month M = month::readMonth(D);
+    for (const auto& p : names) staff::applyStaffRuleToData(D, M, p, settings, now);
     return D;
   });
 }

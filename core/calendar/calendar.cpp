@@ -189,12 +189,13 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
     D["splitDate"] = js::textOf(dates[std::min(10, days - 1)]);
   }
 
+  const month::Month M = month::readMonth(D);
   for (const auto& p : persons) {
-    Json& rule = staff::getStaffRule(D, p, nowMs);
+    Json& rule = staff::getStaffRule(D, M, p, nowMs);
     rule["rest"] = Json::array();
     rule["black"] = Json::array();
     rule["specials"] = Json::array();
-    staff::applyStaffRuleToData(D, p, rules, nowMs);
+    staff::applyStaffRuleToData(D, M, p, rules, nowMs);
   }
 }
 

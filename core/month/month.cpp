@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/rules.h"
 
 namespace tolvenry::month {
 
@@ -192,24 +191,20 @@ Json shiftDef(std::string_view sh, int d, const Json& D) {
   return def;
 }
 
-std::string shiftLabel(std::string_view sh, int d, const Json& D) {
-  Json def = shiftDef(sh, d, D);
-  if (absent(def, "label")) return std::string(sh);
-  return js::textAt(def, "label");
-}
-
-double shiftHours(std::string_view sh, int d, const Json& D) {
-  Json def = shiftDef(sh, d, D);
+ShiftFacts shiftFacts(std::string_view sh, int d, const Json& D) {
+  const Json def = shiftDef(sh, d, D);
+  ShiftFacts f;
+  f.label = absent(def, "label") ? std::string(sh) : js::textAt(def, "label");
+  f.time = js::textAt(def, "time");
   const Json& h = at(def, "hours");
-  if (h.is_null()) return 0;
-  double v = js::toNumber(h);
-  return std::isfinite(v) ? v : 0;
+  const double v = h.is_null() ? 0 : js::toNumber(h);
+  f.hours = std::isfinite(v) ? v : 0;
+  return f;
 }
 
-std::string shiftTime(std::string_view sh, int d, const Json& D) {
-  Json def = shiftDef(sh, d, D);
-  return js::textAt(def, "time");
-}
+std::string shiftLabel(std::string_view sh, int d, const Json& D) { return shiftFacts(sh, d, D).label; }
+double shiftHours(std::string_view sh, int d, const Json& D) { return shiftFacts(sh, d, D).hours; }
+std::string shiftTime(std::string_view sh, int d, const Json& D) { return shiftFacts(sh, d, D).time; }
 
 std::vector<std::string> splitText(std::string_view s) {
   std::vector<std::string> out;
@@ -239,33 +234,5 @@ std::vector<std::string> splitText(std::string_view s) {
 }
 
 std::vector<std::string> splitList(const Json& v) { return splitText(js::textOf(v)); }
-
-std::vector<std::string> effectiveDemand(int d, const Json& D, const Json& rules) {
-  std::vector<std::string> out;
-  const Json& list = at(js::objectAt(D, "demand"), std::to_string(d));
-  if (list.is_array())
-    for (const auto& c : list) out.push_back(js::textOf(c));
-  auto removeCode = [&](std::string_view code) {
-    out.erase(std::remove(out.begin(), out.end(), code), out.end());
-  };
-  if (isHolidayDay(d, D)) removeCode("M");
-  if (!rules.is_object()) return out;
-  if (js::truthyAt(rules, "noSupportFrom25")) {
-    std::string cut = absent(rules, "cutoffDate") ? "1/25" : js::textAt(rules, "cutoffDate");
-    int ci = dateIndex(D, cut);
-    if (ci >= 0 && d >= ci) {
-      removeCode("S");
-      removeCode("M");
-    }
-  }
-  for (const Json* r : rules::activeCustom(rules)) {
-    if (js::textAt(*r, "type") != "noShiftFrom") continue;
-    const Json& params = js::objectAt(*r, "params");
-    int fi = dateIndex(D, js::textAt(params, "from"));
-    if (fi >= 0 && d >= fi)
-      for (const auto& code : splitList(at(params, "shifts"))) removeCode(code);
-  }
-  return out;
-}
 
 }  // namespace tolvenry::month

@@ -37,6 +37,13 @@ bool isWinterDay(int d, const Json& D);
 
 // The ShiftDef in force for code sh on day d (an empty object when no table has it).
 Json shiftDef(std::string_view sh, int d, const Json& D);
+// What the ShiftDef in force gives: its label (the code when it has none), time and hours.
+struct ShiftFacts {
+  std::string label;  // the table's label, the code itself when it has none
+  std::string time;   // "" when the table gives none
+  double hours = 0;   // 0 when missing or unreadable
+};
+ShiftFacts shiftFacts(std::string_view sh, int d, const Json& D);
 std::string shiftLabel(std::string_view sh, int d, const Json& D);
 double shiftHours(std::string_view sh, int d, const Json& D);
 std::string shiftTime(std::string_view sh, int d, const Json& D);
@@ -44,10 +51,6 @@ std::string shiftTime(std::string_view sh, int d, const Json& D);
 // Splits text at runs of ",", "，" and white space; drops empty pieces.
 std::vector<std::string> splitList(const Json& v);
 std::vector<std::string> splitText(std::string_view s);
-
-// The codes actually demanded on day d under the rules (a null rules record counts as all
-// settings off and no custom rules).
-std::vector<std::string> effectiveDemand(int d, const Json& D, const Json& rules);
 
 // Small readers shared by the areas that walk a record.
 std::string dateAt(const Json& D, int d);         // dates[d] as text, "" when out of range

@@ -1,7 +1,6 @@
 #include "month/record.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "month/month.h"
 #include "rules/rules.h"
@@ -25,24 +24,6 @@ std::vector<std::string> texts(const Json& list) {
   out.reserve(list.size());
   for (const auto& v : list) out.push_back(js::textOf(v));
   return out;
-}
-
-// One table's entry for a code: null when the table has none.
-const Json* entry(const Json& D, const char* table, const std::string& code) {
-  const Json& t = js::at(D, table);
-  if (!t.is_object()) return nullptr;
-  auto it = t.find(code);
-  return it == t.end() || it->is_null() ? nullptr : &*it;
-}
-
-ShiftFacts factsOf(const Json& def, const std::string& code) {
-  ShiftFacts f;
-  f.label = js::absent(def, "label") ? code : js::textAt(def, "label");
-  f.time = js::textAt(def, "time");
-  const Json& h = js::at(def, "hours");
-  const double v = h.is_null() ? 0 : js::toNumber(h);
-  f.hours = std::isfinite(v) ? v : 0;
-  return f;
 }
 
 }  // namespace
@@ -124,21 +105,15 @@ Month readMonth(const Json& D) {
   m.shiftCodes = shiftCodes(D);
   const int days = m.days();
 
-  // Holidays name date texts; a date that is not text is never one.
-  const Json& dates = js::arrayAt(D, "dates");
-  std::vector<std::string> holidays;
-  for (const auto& h : js::arrayAt(D, "holidays"))
-    if (h.is_string()) holidays.push_back(h.get<std::string>());
   m.splitEnabled = js::truthyAt(D, "splitEnabled");
   m.splitDateAbsent = js::absent(D, "splitDate");
   m.splitDate = js::textAt(D, "splitDate");
-  const int splitDay = dayNumOfValue(js::at(D, "splitDate"));
+  m.splitDateIsText = js::at(D, "splitDate").is_string();
   m.holiday.assign(days, 0);
   m.winter.assign(days, 0);
   for (int d = 0; d < days; ++d) {
-    m.holiday[d] = dates[d].is_string() &&
-                   std::find(holidays.begin(), holidays.end(), dates[d].get_ref<const std::string&>()) != holidays.end();
-    m.winter[d] = m.splitEnabled && !m.splitDateAbsent && dayNumOfValue(dates[d]) >= splitDay;
+    m.holiday[d] = isHolidayDay(d, D);
+    m.winter[d] = isWinterDay(d, D);
   }
 
   // Each code of any table, as in force on each day and on a day outside the month.
@@ -149,35 +124,14 @@ Month readMonth(const Json& D) {
       for (auto it = t.begin(); it != t.end(); ++it)
         if (std::find(codes.begin(), codes.end(), it.key()) == codes.end()) codes.push_back(it.key());
   }
-  static const Json kNone = Json::object();
+  const Json& regularTable = js::objectAt(D, "shifts");
   for (const auto& code : codes) {
-    const Json* regular = entry(D, "shifts", code);
-    const Json* split = entry(D, "shiftsW", code);
-    const Json* holiday = entry(D, "shiftsH", code);
-    const Json& base = regular ? *regular : kNone;
-    // S on a regular Saturday takes the entry's `sat` values over its own.
-    Json saturday;
-    const bool hasSat = code == "S" && base.is_object() && js::at(base, "sat").is_object();
-    if (hasSat) {
-      saturday = base;
-      const Json& sat = js::at(base, "sat");
-      for (auto it = sat.begin(); it != sat.end(); ++it) saturday[it.key()] = *it;
-    }
-    const ShiftFacts plain = factsOf(base, code);
-    const ShiftFacts onSaturday = hasSat ? factsOf(saturday, code) : plain;
-    const ShiftFacts inSplit = split ? factsOf(*split, code) : plain;
-    const ShiftFacts onHoliday = holiday ? factsOf(*holiday, code) : plain;
     std::vector<ShiftFacts> perDay;
     perDay.reserve(days + 1);
-    for (int d = 0; d < days; ++d) {
-      if (m.holiday[d] && holiday) perDay.push_back(onHoliday);
-      else if (m.winter[d]) perDay.push_back(split ? inSplit : plain);
-      else perDay.push_back(m.weekdayAt(d) == "六" ? onSaturday : plain);
-    }
-    perDay.push_back(plain);
+    for (int d = 0; d <= days; ++d) perDay.push_back(shiftFacts(code, d, D));
     m.factsByCode.emplace(code, std::move(perDay));
-    if (regular && regular->is_object() && !js::absent(*regular, "label"))
-      m.regularLabels.emplace(code, js::textAt(*regular, "label"));
+    const Json& regular = js::at(regularTable, code);
+    if (regular.is_object() && !js::absent(regular, "label")) m.regularLabels.emplace(code, js::textAt(regular, "label"));
   }
 
   const Json& demand = js::objectAt(D, "demand");

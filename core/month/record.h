@@ -19,16 +19,9 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/month.h"
 
 namespace tolvenry::month {
-
-// One shift code as it is in force on one day: the first of the holiday, split-period and
-// regular tables that has the code (with the Saturday override of S on regular Saturdays).
-struct ShiftFacts {
-  std::string label;  // the table's label, the code itself when it has none
-  std::string time;   // "" when the table gives none
-  double hours = 0;   // 0 when missing or unreadable
-};
 
 // Lets the maps below be searched with a string_view.
 struct TextHash {
@@ -66,6 +59,7 @@ struct Month {
   std::vector<std::pair<std::string, std::vector<std::string>>> warnDates;  // in key order
   bool splitEnabled = false;
   bool splitDateAbsent = true;
+  bool splitDateIsText = false;
   std::string splitDate, splitName, shop, monthText;
   bool shopGiven = false, monthGiven = false;  // `shop` and `month` not absent
   // The carry-over fields from the month before (preStreak, preLate, preLaw) as stored: the

@@ -61,10 +61,10 @@ Json toggledCode(const Json& D, const Json& list, const std::string& code, bool 
   return inShiftOrder(D, codes);
 }
 
-std::string chosenNote(const Json& D, const Json& days) {
+std::string chosenNote(const month::Month& D, const Json& days) {
   std::vector<std::string> keys;
   for (int d : daySet(days))
-    if (d >= 0 && d < dayCount(D)) keys.push_back(month::dateAt(D, d));
+    if (d >= 0 && d < D.days()) keys.push_back(D.dateAt(d));
   std::string list;
   for (std::size_t i = 0; i < keys.size(); ++i) list += (i ? "、" : "") + keys[i];
   return "已選 " + std::to_string(keys.size()) + " 天：" + (keys.empty() ? "無" : list);
@@ -135,7 +135,7 @@ std::string secOf(const Json& edit) {
 // split on later starts both periods from the edited week.
 void setWeekday(Json& D, Json& rule, const std::string& sec, const std::string& wd, const Json& list) {
   patternOf(rule, sec)[wd] = list;
-  if (sec == "before" && staffSplitIndex(D) <= 0) patternOf(rule, "after")[wd] = list;
+  if (sec == "before" && staffSplitIndex(month::readMonth(D)) <= 0) patternOf(rule, "after")[wd] = list;
 }
 
 void toggleDay(Json& rule, const char* key, const char* other, int d) {
@@ -170,30 +170,31 @@ const Json& SPECIAL_QUICK() {
   return q;
 }
 
-std::string settleSelected(const Json& D, const std::string& selected) {
-  const auto persons = month::personNames(D);
+std::string settleSelected(const month::Month& D, const std::string& selected) {
+  const auto& persons = D.persons;
   if (persons.empty()) return "";
   if (!selected.empty() && std::find(persons.begin(), persons.end(), selected) != persons.end()) return selected;
   return persons.front();
 }
 
-Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
-  const int n = dayCount(D);
+Json staffView(Json& record, const std::string& selected, std::int64_t nowMs) {
+  const month::Month D = month::readMonth(record);
+  const int n = D.days();
   const int s = staffSplitIndex(D);
-  const std::string name = splitNameOf(D);
+  const std::string name = splitNameOf(record);
 
   Json days = Json::array();
   for (int d = 0; d < n; ++d)
-    days.push_back({{"date", month::dateAt(D, d)}, {"wd", month::weekdayAt(D, d)}, {"holiday", month::isHolidayDay(d, D)}});
+    days.push_back({{"date", D.dateAt(d)}, {"wd", D.weekdayAt(d)}, {"holiday", D.isHoliday(d)}});
 
   Json top = Json::object();
-  const bool checked = js::truthyAt(D, "splitEnabled") && !js::absent(D, "splitDate");
+  const bool checked = D.splitEnabled && !D.splitDateAbsent;
   top["splitChecked"] = checked;
   top["splitName"] = name;
-  top["splitDate"] = js::textAt(D, "splitDate");
+  top["splitDate"] = D.splitDate;
   if (checked) {
-    const int si = month::dateIndex(D, js::textAt(D, "splitDate"));
-    const std::string P = month::dateAt(D, si > 0 ? si - 1 : 0);
+    const int si = D.dateIndex(D.splitDate);
+    const std::string P = D.dateAt(si > 0 ? si - 1 : 0);
     top["hint"] = "分界前：" + P + "（含）前 ／ 分界後（" + name + "）：" + P + "（不含）後";
   } else {
     top["hint"] = "目前整月使用同一組每週班別";
@@ -203,7 +204,7 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
   view["days"] = days;
   view["top"] = top;
   view["persons"] = Json::array();
-  for (const auto& p : month::personNames(D)) view["persons"].push_back(p);
+  view["persons"] = D.persons;
   const std::string sel = settleSelected(D, selected);
   view["selected"] = sel;
   view["wdOrder"] = Json::array();
@@ -215,7 +216,7 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
     return view;
   }
 
-  const Json rule = getStaffRule(D, sel, nowMs);
+  const Json rule = getStaffRule(record, D, sel, nowMs);
   Json ed = Json::object();
   ed["rule"] = rule;
   ed["splitIndex"] = s;
@@ -224,7 +225,7 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
 
   auto labelsOn = [&](int day) {
     Json l = Json::object();
-    for (const char* c : {"E", "M", "L", "S"}) l[c] = month::shiftLabel(c, day, D);
+    for (const char* c : {"E", "M", "L", "S"}) l[c] = D.shiftLabel(c, day);
     return l;
   };
   // A weekday's boxes are named from a day of that weekday within the table's period (a
@@ -234,9 +235,9 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
     for (auto w : WD_ORDER) {
       int pick = -1;
       for (int d = from; d < to; ++d) {
-        if (month::weekdayAt(D, d) != w) continue;
+        if (D.weekdayAt(d) != w) continue;
         if (pick < 0) pick = d;
-        if (!month::isHolidayDay(d, D)) {
+        if (!D.isHoliday(d)) {
           pick = d;
           break;
         }
@@ -252,7 +253,7 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
   };
   Json tables = Json::array();
   if (s > 0) {
-    const std::string P = month::dateAt(D, s - 1);
+    const std::string P = D.dateAt(s - 1);
     tables.push_back(table("before", P + "（含）前", s > 1 ? s - 2 : 0, 0, s));
     tables.push_back(table("after", P + "（不含）後（" + name + "）", s, s, n));
   } else {
@@ -261,9 +262,10 @@ Json staffView(Json& D, const std::string& selected, std::int64_t nowMs) {
   ed["tables"] = tables;
 
   Json codes = Json::array();
-  for (const auto& c : month::shiftCodes(D)) {
-    const Json& def = js::at(js::objectAt(D, "shifts"), c);
-    codes.push_back({{"code", c}, {"label", js::absent(def, "label") ? c : js::textAt(def, "label")}});
+  for (const auto& c : D.shiftCodes) {
+    std::string label = c;
+    D.regularLabel(c, label);
+    codes.push_back({{"code", c}, {"label", label}});
   }
   ed["codes"] = codes;
   view["editor"] = ed;
@@ -367,7 +369,8 @@ void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) {
 
 void staffResync(Json& D, std::int64_t nowMs) {
   Json fresh = Json::object();
-  for (const auto& p : month::personNames(D)) fresh[p] = staffInferFromData(D, p, nowMs);
+  const month::Month M = month::readMonth(D);
+  for (const auto& p : M.persons) fresh[p] = staffInferFromData(M, p, nowMs);
   D["staffRules"] = fresh;
 }
 

@@ -13,10 +13,8 @@ namespace {
 
 using month::indexList;
 
-std::set<int> indexSet(const Json& v) {
-  auto l = indexList(v);
-  return {l.begin(), l.end()};
-}
+std::set<int> indexSet(const std::vector<int>& l) { return {l.begin(), l.end()}; }
+std::set<int> indexSet(const Json& v) { return indexSet(indexList(v)); }
 
 // Codes of a list value as text, each once, in list order.
 std::vector<std::string> codeList(const Json& v) {
@@ -52,30 +50,22 @@ std::vector<std::string> patternAt(const Json& rule, const char* key, const std:
   return codeList(js::at(js::objectAt(rule, key), wd));
 }
 
-// The list p holds under `field` (avail, xpost, blackRest) or under elig[code].
-const Json& personList(const Json& D, std::string_view field, const std::string& p) {
-  return js::at(js::objectAt(D, field), p);
-}
-
 }  // namespace
 
-int staffSplitIndex(const Json& D) {
-  if (!js::truthyAt(D, "splitEnabled") || js::absent(D, "splitDate")) return -1;
-  const Json& sd = js::at(D, "splitDate");
-  if (!sd.is_string()) return -1;
-  return month::dateIndex(D, sd.get_ref<const std::string&>());
+int staffSplitIndex(const month::Month& D) {
+  if (!D.splitEnabled || D.splitDateAbsent || !D.splitDateIsText) return -1;
+  return D.dateIndex(D.splitDate);
 }
 
-Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs) {
-  const auto codes = month::shiftCodes(D);
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
-  const Json& elig = js::objectAt(D, "elig");
+Json staffInferFromData(const month::Month& D, const std::string& p, std::int64_t nowMs) {
+  const auto& codes = D.shiftCodes;
+  const int n = D.days();
 
   std::vector<std::set<int>> eligOf;
-  for (const auto& c : codes) eligOf.push_back(indexSet(js::at(js::at(elig, c), p)));
-  const auto black = indexSet(personList(D, "blackRest", p));
-  const auto xpost = indexSet(personList(D, "xpost", p));
-  const auto avail = indexSet(personList(D, "avail", p));
+  for (const auto& c : codes) eligOf.push_back(indexSet(D.eligDays(c, p)));
+  const auto black = indexSet(D.blackRest.of(p));
+  const auto xpost = indexSet(D.xpost.of(p));
+  const auto avail = indexSet(D.avail.of(p));
 
   std::vector<std::vector<std::string>> sets(n);
   std::vector<char> isRest(n, 0), isBlack(n, 0);
@@ -100,7 +90,7 @@ Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs)
       // earliest first occurrence breaks ties.
       std::map<std::string, std::pair<int, int>> count;  // key -> (count, first day)
       for (int d = from; d < to; ++d) {
-        if (isRest[d] || isBlack[d] || month::weekdayAt(D, d) != w) continue;
+        if (isRest[d] || isBlack[d] || D.weekdayAt(d) != w) continue;
         auto [it, fresh] = count.try_emplace(joined(sets[d]), 0, d);
         it->second.first++;
         (void)fresh;
@@ -136,7 +126,7 @@ Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs)
     if (isRest[d] || isBlack[d] || sets[d].empty()) continue;
     const Json& pat = (s > 0 && d >= s) ? after : before;
     const std::string key = joined(sets[d]);
-    if (key == joined(codeList(js::at(pat, month::weekdayAt(D, d))))) continue;
+    if (key == joined(codeList(js::at(pat, D.weekdayAt(d))))) continue;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
     if (it == groups.end())
       groups.emplace_back(key, std::vector<int>{d});
@@ -160,25 +150,42 @@ Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs)
   return rule;
 }
 
-Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs) {
+namespace {
+
+// Whether D holds a rule for p.
+bool hasRule(const Json& D, const std::string& p) {
+  const Json& rules = js::at(D, "staffRules");
+  if (!rules.is_object()) return false;
+  auto it = rules.find(p);
+  return it != rules.end() && !it->is_null();
+}
+
+}  // namespace
+
+Json& getStaffRule(Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs) {
   if (!D.is_object()) D = Json::object();
+  Json inferred = hasRule(D, p) ? Json() : staffInferFromData(M, p, nowMs);
   Json& rules = D["staffRules"];
   if (!rules.is_object()) rules = Json::object();
-  auto it = rules.find(p);
-  if (it == rules.end() || it->is_null()) {
-    Json inferred = staffInferFromData(D, p, nowMs);
-    rules[p] = std::move(inferred);
-  }
+  if (!inferred.is_null()) rules[p] = std::move(inferred);
   Json& r = rules[p];
   if (!r.is_object()) r = Json::object();  // a broken entry from a file reads as an empty rule
   return r;
 }
 
+Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs) {
+  return hasRule(D, p) ? getStaffRule(D, month::Month{}, p, nowMs) : getStaffRule(D, month::readMonth(D), p, nowMs);
+}
+
 void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, std::int64_t nowMs) {
-  const Json rule = getStaffRule(D, p, nowMs);
-  const auto codes = month::shiftCodes(D);
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
-  const int s = staffSplitIndex(D);
+  applyStaffRuleToData(D, month::readMonth(D), p, settings, nowMs);
+}
+
+void applyStaffRuleToData(Json& D, const month::Month& M, const std::string& p, const Json& settings, std::int64_t nowMs) {
+  const Json rule = getStaffRule(D, M, p, nowMs);
+  const auto& codes = M.shiftCodes;
+  const int n = M.days();
+  const int s = staffSplitIndex(M);
 
   std::map<int, std::vector<std::string>> special;
   for (const auto& sp : js::arrayAt(rule, "specials")) {
@@ -187,7 +194,7 @@ void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, s
   }
   const auto rest = indexSet(js::at(rule, "rest"));
   const auto black = indexSet(js::at(rule, "black"));
-  const bool keepBlackFree = rules::keepsBlackRestFree(settings, month::personNames(D), p);
+  const bool keepBlackFree = rules::keepsBlackRestFree(settings, M.persons, p);
 
   std::vector<int> avail, xpost, blackRest;
   std::map<std::string, std::vector<int>> elig;
@@ -197,10 +204,10 @@ void applyStaffRuleToData(Json& D, const std::string& p, const Json& settings, s
     if (auto it = special.find(d); it != special.end()) {
       allowed = it->second;
     } else {
-      allowed = patternAt(rule, (s > 0 && d >= s) ? "after" : "before", month::weekdayAt(D, d));
+      allowed = patternAt(rule, (s > 0 && d >= s) ? "after" : "before", M.weekdayAt(d));
       if (black.count(d) && allowed.empty()) allowed = codes;
     }
-    if (month::isHolidayDay(d, D)) allowed.erase(std::remove(allowed.begin(), allowed.end(), "M"), allowed.end());
+    if (M.isHoliday(d)) allowed.erase(std::remove(allowed.begin(), allowed.end(), "M"), allowed.end());
     const bool isBlack = black.count(d) > 0;
     if (isBlack) {
       avail.push_back(d);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::staff {
 
@@ -24,18 +25,22 @@ inline constexpr std::array<std::string_view, 7> WD_ORDER = {"一", "二", "三"
 // The split index the weekly patterns follow: -1 when the split is off, its date empty or not
 // a date of the month; else the index of the split date. Only an index > 0 separates `before`
 // from `after`.
-int staffSplitIndex(const Json& D);
+int staffSplitIndex(const month::Month& D);
 
 // A rule inferred from person p's current lists (not stored). `nowMs` stamps the special
 // dates' ids ("sp<i>_<nowMs>").
-Json staffInferFromData(const Json& D, const std::string& p, std::int64_t nowMs);
+Json staffInferFromData(const month::Month& D, const std::string& p, std::int64_t nowMs);
 
 // p's rule, inferred and stored in D.staffRules when p has none (staffRules is created when
-// absent or not an object).
+// absent or not an object). M is D read before (its lists, dates and shifts as D holds them).
+Json& getStaffRule(Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs);
 Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs);
 
 // Rewrites p's `elig` lists and `avail`/`xpost`/`blackRest` from p's rule. `rules` is the Rules
 // record: the black-rest days it keeps free stay without shifts (rules::keepsBlackRestFree).
+// M is D read before; the lists rewritten here are not read from it, so one reading serves a
+// loop over the roster.
+void applyStaffRuleToData(Json& D, const month::Month& M, const std::string& p, const Json& rules, std::int64_t nowMs);
 void applyStaffRuleToData(Json& D, const std::string& p, const Json& rules, std::int64_t nowMs);
 
 }  // namespace tolvenry::staff

@@ -137,7 +137,7 @@ TEST(MonthSwitch, SeedToFebruary116) {
 
   // Every person follows their `before` week (from the old month), without M on holidays.
   for (const auto& p : tolvenry::month::personNames(D)) {
-    const Json before = tolvenry::staff::staffInferFromData(old, p, kNow)["before"];
+    const Json before = tolvenry::staff::staffInferFromData(tolvenry::month::readMonth(old), p, kNow)["before"];
     const Json& rule = D["staffRules"][p];
     EXPECT_EQ(rule["before"], before) << p;
     EXPECT_EQ(rule["rest"], J("[]"));

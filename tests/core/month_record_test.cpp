@@ -48,10 +48,6 @@ const std::vector<std::string> kCodes = {"E", "L", "M", "S", "Z", ""};
 }  // namespace
 
 TEST(MonthRecord, ReadsAsTheRecordReadersDo) {
-  const Json rulesCases[] = {
-      Json(), tolvenry::rules::defaultRules(),
-      Json::parse(R"({"noSupportFrom25": true, "cutoffDate": "2/2", "custom": [
-          {"id": "a", "type": "noShiftFrom", "on": true, "params": {"from": "2/4", "shifts": "E，S"}}]})")};
   for (const char* text : kRecords) {
     for (bool normalised : {false, true}) {
       Json D = Json::parse(text);
@@ -71,8 +67,6 @@ TEST(MonthRecord, ReadsAsTheRecordReadersDo) {
         EXPECT_EQ(m.isHoliday(d), month::isHolidayDay(d, D));
         EXPECT_EQ(m.isWinter(d), month::isWinterDay(d, D));
         EXPECT_EQ(m.dateIndex(month::dateAt(D, d)), month::dateIndex(D, month::dateAt(D, d)));
-        if (d >= 0 && d < days)
-          for (const Json& R : rulesCases) EXPECT_EQ(month::effectiveDemand(d, m, R), month::effectiveDemand(d, D, R)) << R;
         for (const auto& code : kCodes) {
           if (d < 0 || d >= days) continue;
           EXPECT_EQ(m.shiftLabel(code, d), month::shiftLabel(code, d, D)) << code;
@@ -120,6 +114,12 @@ TEST(MonthRecord, TablesInForceByDay) {
   EXPECT_EQ(m.warnings("2/1"), (std::vector<std::string>{"少人", "3"}));
   EXPECT_TRUE(m.warnings("2/2").empty());
   EXPECT_EQ(m.demand[2], (std::vector<std::string>{"E", "5", ""}));
+  EXPECT_TRUE(m.demand[1].empty());  // not a list
+  // The holiday on 2/4 drops M; the custom rule drops E and S from 2/4 on.
+  const Json R = Json::parse(R"({"custom": [{"id": "a", "type": "noShiftFrom", "params": {"from": "2/4", "shifts": "E，S"}}]})");
+  EXPECT_EQ(month::effectiveDemand(0, m, R), (std::vector<std::string>{"E", "S"}));
+  EXPECT_TRUE(month::effectiveDemand(4, m, R).empty());
+  EXPECT_TRUE(month::effectiveDemand(9, m, R).empty());  // a demand key past the month's days
   EXPECT_EQ(m.eligDays("E", "A"), (std::vector<int>{0, 1, 3, -1, 9}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "month/month.h"
+#include "month/record.h"
 #include "rules/rules.h"
 
 using tolvenry::Json;
@@ -135,25 +136,25 @@ TEST(Month, EffectiveDemand) {
   Json D = normalized(R"({"dates": ["1/24", "1/25", "1/26"], "holidays": ["1/24", "1/26"],
                           "demand": {"0": ["E", "L", "M", "S"], "1": ["E", "L", "M", "S"], "2": ["E", "L", "M", "S"]}})");
   Json r = rules::defaultRules();
-  EXPECT_EQ(month::effectiveDemand(0, D, r), (V{"E", "L", "S"}));  // holiday before the cutoff
-  EXPECT_EQ(month::effectiveDemand(1, D, r), (V{"E", "L"}));
-  EXPECT_EQ(month::effectiveDemand(2, D, r), (V{"E", "L"}));       // holiday after it
+  EXPECT_EQ(month::effectiveDemand(0, month::readMonth(D), r), (V{"E", "L", "S"}));  // holiday before the cutoff
+  EXPECT_EQ(month::effectiveDemand(1, month::readMonth(D), r), (V{"E", "L"}));
+  EXPECT_EQ(month::effectiveDemand(2, month::readMonth(D), r), (V{"E", "L"}));       // holiday after it
   EXPECT_EQ(D["demand"]["1"].size(), 4u);                            // the stored list is untouched
   r["cutoffDate"] = "";
-  EXPECT_EQ(month::effectiveDemand(1, D, r), (V{"E", "L"}));       // empty means 1/25
+  EXPECT_EQ(month::effectiveDemand(1, month::readMonth(D), r), (V{"E", "L"}));       // empty means 1/25
   r["cutoffDate"] = "2/1";
-  EXPECT_EQ(month::effectiveDemand(1, D, r), (V{"E", "L", "M", "S"}));  // not among the dates
+  EXPECT_EQ(month::effectiveDemand(1, month::readMonth(D), r), (V{"E", "L", "M", "S"}));  // not among the dates
   r["noSupportFrom25"] = false;
   r["cutoffDate"] = "1/25";
-  EXPECT_EQ(month::effectiveDemand(1, D, r), (V{"E", "L", "M", "S"}));
-  EXPECT_EQ(month::effectiveDemand(0, D, Json()), (V{"E", "L", "S"}));  // no rules record
-  EXPECT_EQ(month::effectiveDemand(9, D, r), V{});
+  EXPECT_EQ(month::effectiveDemand(1, month::readMonth(D), r), (V{"E", "L", "M", "S"}));
+  EXPECT_EQ(month::effectiveDemand(0, month::readMonth(D), Json()), (V{"E", "L", "S"}));  // no rules record
+  EXPECT_EQ(month::effectiveDemand(9, month::readMonth(D), r), V{});
 
   r["custom"] = Json::parse(R"([
     {"type": "noShiftFrom", "params": {"from": "1/25", "shifts": "E，S"}},
     {"type": "noShiftFrom", "enabled": false, "params": {"from": "1/24", "shifts": "L"}},
     {"type": "noShiftFrom", "params": {"from": "3/3", "shifts": "L"}}
   ])");
-  EXPECT_EQ(month::effectiveDemand(0, D, r), (V{"E", "L", "S"}));
-  EXPECT_EQ(month::effectiveDemand(1, D, r), (V{"L", "M"}));
+  EXPECT_EQ(month::effectiveDemand(0, month::readMonth(D), r), (V{"E", "L", "S"}));
+  EXPECT_EQ(month::effectiveDemand(1, month::readMonth(D), r), (V{"L", "M"}));
 }

@@ -4,6 +4,7 @@
 
 #include "api/api.h"
 #include "month/month.h"
+#include "month/record.h"
 #include "month/seed.h"
 #include "rules/rules.h"
 
@@ -121,12 +122,12 @@ TEST(Seed, LabelsAndDemandByDay) {
   EXPECT_EQ(month::shiftLabel("E", 3, D), "早");
   EXPECT_EQ(month::shiftHours("L", 10, D), 7.5);
   using V = std::vector<std::string>;
-  EXPECT_EQ(month::effectiveDemand(21, D, rules), (V{"E", "E", "L", "M"}));
-  EXPECT_EQ(month::effectiveDemand(0, D, rules), (V{"E", "L"}));
-  EXPECT_EQ(month::effectiveDemand(2, D, rules), (V{"E", "L", "S"}));
-  EXPECT_EQ(month::effectiveDemand(3, D, rules), (V{"E", "L", "M", "S"}));
-  EXPECT_EQ(month::effectiveDemand(8, D, rules), (V{"E", "L", "S"}));
-  for (int d = 24; d < 31; ++d) EXPECT_EQ(month::effectiveDemand(d, D, rules), (V{"E", "L"})) << d;
+  EXPECT_EQ(month::effectiveDemand(21, month::readMonth(D), rules), (V{"E", "E", "L", "M"}));
+  EXPECT_EQ(month::effectiveDemand(0, month::readMonth(D), rules), (V{"E", "L"}));
+  EXPECT_EQ(month::effectiveDemand(2, month::readMonth(D), rules), (V{"E", "L", "S"}));
+  EXPECT_EQ(month::effectiveDemand(3, month::readMonth(D), rules), (V{"E", "L", "M", "S"}));
+  EXPECT_EQ(month::effectiveDemand(8, month::readMonth(D), rules), (V{"E", "L", "S"}));
+  for (int d = 24; d < 31; ++d) EXPECT_EQ(month::effectiveDemand(d, month::readMonth(D), rules), (V{"E", "L"})) << d;
 }
 
 TEST(Seed, EveryUseIsAFreshCopy) {

@@ -53,8 +53,8 @@ Json lists(const Json& D, const std::string& p) {
 
 TEST(StaffInfer, SeedMonthOskel) {
   Json D = seed();
-  EXPECT_EQ(staff::staffSplitIndex(D), 10);
-  Json r = staff::staffInferFromData(D, "Oskel", kNow);
+  EXPECT_EQ(staff::staffSplitIndex(tolvenry::month::readMonth(D)), 10);
+  Json r = staff::staffInferFromData(tolvenry::month::readMonth(D), "Oskel", kNow);
   EXPECT_EQ(r["rest"], J("[]"));
   EXPECT_EQ(r["black"], J("[]"));
   EXPECT_EQ(r["before"], week("[]", R"(["E","M"])", "[]", "[]", R"(["E","L"])", "[]", R"(["E","L"])"));
@@ -67,14 +67,14 @@ TEST(StaffInfer, SeedMonthOskel) {
 
 TEST(StaffInfer, SeedMonthVessaAndMiravel) {
   Json D = seed();
-  Json v = staff::staffInferFromData(D, "Vessa", kNow);
+  Json v = staff::staffInferFromData(tolvenry::month::readMonth(D), "Vessa", kNow);
   EXPECT_EQ(v["rest"], J("[0, 19, 20, 21, 24]"));
   EXPECT_EQ(v["black"], J("[25, 26, 27, 28]"));
   EXPECT_EQ(v["before"], week(R"(["E","M"])", R"(["E","M"])", R"(["E","M"])", R"(["M","S"])", R"(["M","S"])", "[]", "[]"));
   EXPECT_EQ(v["after"], week(R"(["M","S"])", R"(["E","M"])", R"(["E","M"])", R"(["M","S"])", R"(["E","M"])", "[]", "[]"));
   EXPECT_EQ(v["specials"], Json::array({special(0, R"(["E","M"])", "[17]"), special(1, R"(["M","S"])", "[18]")}));
 
-  Json m = staff::staffInferFromData(D, "Miravel", kNow);
+  Json m = staff::staffInferFromData(tolvenry::month::readMonth(D), "Miravel", kNow);
   EXPECT_EQ(m["rest"], J("[11, 12]"));
   EXPECT_EQ(m["black"], J("[8, 9, 22, 23]"));
   EXPECT_EQ(m["specials"], J("[]"));
@@ -173,7 +173,7 @@ TEST(StaffApply, WithoutAnEffectiveSplitOnlyBeforeIsRead) {
     EXPECT_EQ(D["elig"]["L"]["Ann"], J("[]")) << split;
   }
   D.update(J(R"({"splitEnabled": true, "splitDate": "3/4"})"));
-  EXPECT_EQ(staff::staffSplitIndex(D), 3);
+  EXPECT_EQ(staff::staffSplitIndex(tolvenry::month::readMonth(D)), 3);
   staff::applyStaffRuleToData(D, "Ann", J("{}"), kNow);
   EXPECT_EQ(D["elig"]["E"]["Ann"], J("[0, 1, 2]"));
   EXPECT_EQ(D["elig"]["L"]["Ann"], J("[3, 4, 5, 6]"));
@@ -186,7 +186,7 @@ TEST(StaffInfer, TiesAndUnknownWeekdays) {
   D["elig"]["L"]["Ann"] = J("[0, 2, 3, 4]");
   D["elig"]["E"]["Ann"] = J("[2]");
   D["xpost"]["Ann"] = J("[1]");
-  Json r = staff::staffInferFromData(D, "Ann", kNow);
+  Json r = staff::staffInferFromData(tolvenry::month::readMonth(D), "Ann", kNow);
   // Sunday: {L} on 3/1 and {E,L} on 3/8 tie, the earlier wins; Monday: X ties with {L}, X first.
   EXPECT_EQ(r["before"]["日"], J(R"(["L"])"));
   EXPECT_EQ(r["before"]["一"], J("[]"));
