@@ -1,13 +1,16 @@
 // Reading month records: the seed month, and a data file of the largest size the page takes
 // (2 MB) in the shapes that used to be slow: one object of many keys, deep lists. Reading any of
-// them must stay under 200 ms; a run that is slower reports an error.
+// them must stay under 200 ms; a run that is slower reports an error. Then what a redraw of the
+// schedule tab costs the facade, on a month text it has read before and on one it has not.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "api/api.h"
 #include "js/js.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -58,5 +61,32 @@ BENCHMARK(BM_NormalizeManyNoteKeys)->Arg(5000)->Arg(20000)->Arg(60000)->Arg(1600
 
 void BM_NormalizeDeepLists2MB(benchmark::State& state) { readWithin200ms(state, deepLists()); }
 BENCHMARK(BM_NormalizeDeepLists2MB)->Unit(benchmark::kMillisecond);
+
+// The calls of one redraw of the schedule tab (the rota view and the law check) on the seed
+// month with its generated rota. The facade keeps the last few month texts it read: `fresh`
+// passes a text it has not seen each time (as after an edit), otherwise the same text again.
+void redraw(benchmark::State& state, bool fresh) {
+  Json D = Json::parse(tolvenry::api::seedMonth());
+  const std::string R = tolvenry::rules::defaultRules().dump();
+  const Json gen = Json::parse(tolvenry::api::generate(D.dump(), R));
+  D["warnDates"] = gen["warnDates"];
+  const std::string last = gen["last"].dump();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 8; ++i) {
+    D["note"] = i;
+    texts.push_back(D.dump());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& t = texts[fresh ? i++ % texts.size() : 0];
+    benchmark::DoNotOptimize(tolvenry::api::scheduleView(t, R, last, "null"));
+    benchmark::DoNotOptimize(tolvenry::api::lawCheck(t, R, last));
+  }
+}
+
+void BM_RedrawNewMonthText(benchmark::State& state) { redraw(state, true); }
+BENCHMARK(BM_RedrawNewMonthText)->Unit(benchmark::kMicrosecond);
+void BM_RedrawSameMonthText(benchmark::State& state) { redraw(state, false); }
+BENCHMARK(BM_RedrawSameMonthText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

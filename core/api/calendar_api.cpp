@@ -47,29 +47,27 @@ std::string twHolidaysFor(const std::string& westYear, const std::string& monthA
 
 std::string headerView(const std::string& data) {
   return guarded([&] {
-    Json D = monthArg(data);
-    const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
+    const month::Month& D = *monthRecordInput(data)->month;
+    const auto ym = calendar::parseRocYearMonthText(D.monthText);
     Json v = ymJson(ym);
-    const std::string shop = js::textAt(D, "shop");
+    const std::string& shop = D.shop;
     v["shopLabel"] = shop.empty() ? "" : "\u00B7 " + shop;
-    v["title"] = "Tolvenry \u00B7 " + shop + " " + js::textAt(D, "month");
-    const Json& dates = js::arrayAt(D, "dates");
-    const std::string range =
-        dates.empty() ? "" : "（" + js::textOf(dates.front()) + "\u2013" + js::textOf(dates.back()) + "）";
+    v["title"] = "Tolvenry \u00B7 " + shop + " " + D.monthText;
+    const auto& dates = D.dates;
+    const std::string range = dates.empty() ? "" : "（" + dates.front() + "\u2013" + dates.back() + "）";
     if (dates.empty())
       v["schedTitle"] = nullptr;
     else
       v["schedTitle"] = std::to_string(ym.month) + "月班表" + range;
     // The heading of a printed rota: the shop and the month, on the wall without the header.
-    v["printTitle"] = (shop.empty() ? "" : shop + " ") + js::textAt(D, "month") + "班表" + range;
+    v["printTitle"] = (shop.empty() ? "" : shop + " ") + D.monthText + "班表" + range;
     return v;
   });
 }
 
 std::string yearMonthOptions(const std::string& data) {
   return guarded([&] {
-    Json D = monthArg(data);
-    const auto ym = calendar::parseRocYearMonth(js::at(D, "month"));
+    const auto ym = calendar::parseRocYearMonthText(monthRecordInput(data)->month->monthText);
     Json v = ymJson(ym);
     Json years = Json::array(), months = Json::array();
     // The usual range, widened to hold the current month's year when a month can be switched
@@ -87,8 +85,7 @@ std::string yearMonthOptions(const std::string& data) {
 
 std::string monthSwitchPrompt(const std::string& data, const std::string& roc, const std::string& mon) {
   return guarded([&] {
-    Json D = monthArg(data);
-    const auto cur = calendar::parseRocYearMonth(js::at(D, "month"));
+    const auto cur = calendar::parseRocYearMonthText(monthRecordInput(data)->month->monthText);
     const long long y = integerArg(roc, "年份不正確"), m = integerArg(mon, "月份不正確");
     Json v = Json::object();
     v["same"] = y == cur.roc && m == cur.month;

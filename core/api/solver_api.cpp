@@ -103,13 +103,13 @@ std::string searchEffort(const std::string& rulesText) {
 
 std::string evaluate(const std::string& data, const std::string& rulesText, const std::string& assignText) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
     Json a = parseArg(assignText);
     if (a.is_object() && a.contains("assign")) a = a["assign"];
     if (!a.is_array())
       throw UserError("排班結果需為陣列：每個班次一個人員索引（未排為 -1），或每格一筆 {\"person\", \"date\", \"shift\"}");
-    const auto M = solver::buildModel(D, rules);
+    const auto M = solver::buildModel(in->month, rules);
     auto wide = M;
     solver::ScoredAssignment s;
     std::string dropped;
@@ -173,10 +173,10 @@ std::string restoredGeneration(const std::string& data, const std::string& rules
 
 std::string unfilledWhy(const std::string& data, const std::string& rulesText, const std::string& last) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
-    const auto M = solver::buildModel(D, rules);
-    return solver::unfilledWhy(M, rules, solver::gridOfResult(M, parseArg(last)));
+    const auto M = solver::buildModel(in->month, rules);
+    return solver::unfilledWhy(M, rules, solver::gridOfResult(M, *sharedArg(last)));
   });
 }
 

@@ -166,8 +166,17 @@ bool isWinterDay(int d, const Json& D) {
   return dayNumOfValue(dates[d]) >= dayNumOfValue(at(D, "splitDate"));
 }
 
-Json shiftDef(std::string_view sh, int d, const Json& D) {
-  std::string code(sh);
+namespace {
+
+// The entry in force for code sh on day d (null when no table has it) and, for S on a regular
+// Saturday, the `sat` values that stand over the entry's own.
+struct InForce {
+  const Json* entry = nullptr;
+  const Json* sat = nullptr;
+};
+
+InForce inForce(std::string_view sh, int d, const Json& D) {
+  const std::string code(sh);
   auto entry = [&](const char* table) -> const Json* {
     const Json& t = at(D, table);
     if (!t.is_object()) return nullptr;
@@ -176,27 +185,42 @@ Json shiftDef(std::string_view sh, int d, const Json& D) {
     return &*it;
   };
   if (isHolidayDay(d, D))
-    if (const Json* e = entry("shiftsH")) return *e;
-  bool winter = isWinterDay(d, D);
+    if (const Json* e = entry("shiftsH")) return {e, nullptr};
+  const bool winter = isWinterDay(d, D);
   if (winter)
-    if (const Json* e = entry("shiftsW")) return *e;
-  const Json* e = entry("shifts");
-  Json def = e ? *e : Json::object();
-  if (code == "S" && !winter && weekdayAt(D, d) == "六" && def.is_object()) {
-    const Json& sat = at(def, "sat");
-    if (sat.is_object() && js::truthy(sat)) {
-      for (auto it = sat.begin(); it != sat.end(); ++it) def[it.key()] = *it;
-    }
+    if (const Json* e = entry("shiftsW")) return {e, nullptr};
+  InForce f{entry("shifts"), nullptr};
+  if (code == "S" && !winter && weekdayAt(D, d) == "六" && f.entry && f.entry->is_object()) {
+    const Json& sat = at(*f.entry, "sat");
+    if (sat.is_object()) f.sat = &sat;
   }
+  return f;
+}
+
+// A value of the ShiftDef in force (a static null when it has none).
+const Json& valueOf(const InForce& f, const char* key) {
+  if (f.sat && f.sat->contains(key)) return (*f.sat)[key];
+  return f.entry ? at(*f.entry, key) : at(Json(), key);
+}
+
+}  // namespace
+
+Json shiftDef(std::string_view sh, int d, const Json& D) {
+  const InForce f = inForce(sh, d, D);
+  Json def = f.entry ? *f.entry : Json::object();
+  if (f.sat)
+    for (auto it = f.sat->begin(); it != f.sat->end(); ++it) def[it.key()] = *it;
   return def;
 }
 
 ShiftFacts shiftFacts(std::string_view sh, int d, const Json& D) {
-  const Json def = shiftDef(sh, d, D);
+  const InForce in = inForce(sh, d, D);
   ShiftFacts f;
-  f.label = absent(def, "label") ? std::string(sh) : js::textAt(def, "label");
-  f.time = js::textAt(def, "time");
-  const Json& h = at(def, "hours");
+  const Json& label = valueOf(in, "label");
+  f.label = label.is_null() || (label.is_string() && label.get_ref<const std::string&>().empty()) ? std::string(sh)
+                                                                                                 : js::textOf(label);
+  f.time = js::textOf(valueOf(in, "time"));
+  const Json& h = valueOf(in, "hours");
   const double v = h.is_null() ? 0 : js::toNumber(h);
   f.hours = std::isfinite(v) ? v : 0;
   return f;
