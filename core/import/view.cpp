@@ -127,7 +127,7 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
   }
 
   v["unsureCount"] = unsure;
-  if (unsure) v["unsureNote"] = "有 " + std::to_string(unsure) + " 格不確定（虛線框，滑過看原因），請先核對再套用";
+  if (unsure) v["unsureNote"] = "有 " + std::to_string(unsure) + " 格不確定（虛線框，滑過或點格子看原因），請先核對再套用";
 
   std::vector<std::string> missing;
   for (const auto& p : persons)

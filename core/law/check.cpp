@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "month/time_range.h"
+
 namespace tolvenry::law {
 
 namespace {
@@ -12,37 +14,13 @@ std::string num(double x) { return js::numberToString(std::round(x * 100) / 100)
 
 std::string ref(std::string_view article) { return "勞基法" + std::string(article); }
 
-// One time of day: "H", "HH", "H:MM" or "HH:MM"; sets `pos` past it.
-int clockAt(std::string_view t, std::size_t& pos) {
-  std::size_t b = pos;
-  while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
-  if (pos == b || pos - b > 2) return -1;
-  if (pos < t.size() && t[pos] == ':') {
-    ++pos;
-    while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
-  }
-  return parseClock(t.substr(b, pos - b));
-}
-
 }  // namespace
 
 bool parseSpan(std::string_view t, int& start, int& end) {
-  std::size_t i = 0;
-  while (i < t.size() && t[i] == ' ') ++i;
-  const int a = clockAt(t, i);
-  if (a < 0) return false;
-  while (i < t.size() && t[i] == ' ') ++i;
-  // "-", "~" or an en dash (E2 80 93) or a full-width tilde (EF BD 9E).
-  if (i < t.size() && (t[i] == '-' || t[i] == '~')) ++i;
-  else if (t.substr(i, 3) == "\xE2\x80\x93" || t.substr(i, 3) == "\xEF\xBD\x9E") i += 3;
-  else return false;
-  while (i < t.size() && t[i] == ' ') ++i;
-  int b = clockAt(t, i);
-  while (i < t.size() && t[i] == ' ') ++i;
-  if (b < 0 || i != t.size() || a >= 24 * 60) return false;
-  if (b <= a) b += 24 * 60;  // ends after midnight
-  start = a;
-  end = b;
+  const auto r = month::parseTimeRange(t);
+  if (!r) return false;
+  start = r->start;
+  end = r->end;
   return true;
 }
 

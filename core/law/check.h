@@ -70,7 +70,8 @@ struct LawReport {
   std::vector<Carry> next;           // [person] what the next month carries over
 };
 
-// Parses "11:00-18:00" (also "10-16", "22:00-02:00"); false when it is no span of two times.
+// A shift table's time text as start and end (month::parseTimeRange); false when it is no
+// span of two times.
 bool parseSpan(std::string_view text, int& start, int& end);
 
 // The 7-day cycles of a month from its weekdays (blocks of 7 from day 0 without them).

@@ -6,6 +6,7 @@
 
 #include "calendar/calendar.h"
 #include "month/month.h"
+#include "month/time_range.h"
 #include "publish/rota.h"
 
 namespace tolvenry::publish {
@@ -33,24 +34,6 @@ int number(std::string_view s, std::size_t& i, std::size_t maxDigits) {
   std::size_t k = 0;
   while (i < s.size() && k < maxDigits && digit(s[i])) v = v * 10 + (s[i++] - '0'), ++k;
   return k ? v : -1;
-}
-
-void skipSpace(std::string_view s, std::size_t& i) {
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-}
-
-// "H", "HH", "H:MM" or "HH:MM" as minutes; -1 when not a clock time.
-int clockTime(std::string_view s, std::size_t& i) {
-  const int h = number(s, i, 2);
-  if (h < 0) return -1;
-  int m = 0;
-  if (i < s.size() && (s[i] == ':' || s.substr(i, 3) == "：")) {
-    i += s[i] == ':' ? 1 : 3;
-    std::size_t before = i;
-    m = number(s, i, 2);
-    if (m < 0 || i - before != 2 || m > 59) return -1;
-  }
-  return h <= 24 && h * 60 + m <= 1440 ? h * 60 + m : -1;
 }
 
 // The calendar date of day d: the date key's month and day, in the record's year (a key of
@@ -122,10 +105,10 @@ std::string token(std::string_view text) {
 
 // The time of a shift: its label when that reads as a range (the special "10-16" early shift
 // has no table of its own), else the time of its code in that day's table.
-std::optional<TimeRange> shiftRange(const month::Month& D, const Shift& s) {
-  if (auto r = parseTimeRange(s.label)) return r;
+std::optional<month::TimeRange> shiftRange(const month::Month& D, const Shift& s) {
+  if (auto r = month::parseTimeRange(s.label)) return r;
   if (s.code.empty()) return std::nullopt;
-  return parseTimeRange(D.shiftTime(s.code, s.d));
+  return month::parseTimeRange(D.shiftTime(s.code, s.d));
 }
 
 void add(std::string& out, std::string_view line) { out += icsFold(line); }
@@ -212,30 +195,6 @@ std::string icsFold(std::string_view line) {
   out.append(line);
   out += "\r\n";
   return out;
-}
-
-std::optional<TimeRange> parseTimeRange(std::string_view s) {
-  std::size_t i = 0;
-  skipSpace(s, i);
-  const int start = clockTime(s, i);
-  if (start < 0) return std::nullopt;
-  skipSpace(s, i);
-  // "-", "~", "–", "－", "～"
-  static constexpr std::string_view dashes[] = {"-", "~", "\xE2\x80\x93", "\xEF\xBC\x8D", "\xEF\xBD\x9E"};
-  bool dash = false;
-  for (auto d : dashes)
-    if (s.substr(i, d.size()) == d) {
-      i += d.size();
-      dash = true;
-      break;
-    }
-  if (!dash) return std::nullopt;
-  skipSpace(s, i);
-  int end = clockTime(s, i);
-  skipSpace(s, i);
-  if (end < 0 || i != s.size() || start >= 1440) return std::nullopt;
-  if (end <= start) end += 1440;  // a shift that ends after midnight
-  return TimeRange{start, end};
 }
 
 Json calendarFiles(const month::Month& D, const Json& last, const std::optional<std::string>& person, std::int64_t nowMs) {

@@ -21,15 +21,6 @@ std::string icsEscape(std::string_view text);
 // One content line folded to at most 75 octets per line (never inside a character), CRLF.
 std::string icsFold(std::string_view line);
 
-// Start and end of a shift time text such as "11:00-18:00", "18:00-24:00" or "10-16", in
-// minutes from the day's midnight; the end may pass midnight (24:00 is 1440). nullopt when
-// the text is no time range.
-struct TimeRange {
-  int start;
-  int end;
-};
-std::optional<TimeRange> parseTimeRange(std::string_view text);
-
 // {"files": [{"person", "name", "text", "events"}]}: for `person`, or for everyone on the
 // roster when it is nullopt; null when nothing has been generated. `nowMs` stamps the
 // events. Throws std::invalid_argument for a person who is not on the roster.

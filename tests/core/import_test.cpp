@@ -260,7 +260,7 @@ TEST(ImportPreview, UnsureCellsCarryTheirReasonsAndAreCounted) {
   EXPECT_EQ(kept, cell("ok", {"L"}));
   const Json v = imp::previewView(f.D, f.state, cols, Json::object());
   EXPECT_EQ(v["unsureCount"], 4);
-  EXPECT_EQ(v["unsureNote"], "有 4 格不確定（虛線框，滑過看原因），請先核對再套用");
+  EXPECT_EQ(v["unsureNote"], "有 4 格不確定（虛線框，滑過或點格子看原因），請先核對再套用");
   const std::size_t col = cols[0].person == who ? 0 : 1;
   EXPECT_EQ(v["rows"][1]["cells"][col]["cls"], "ig-ok ig-unsure");
   EXPECT_EQ(v["rows"][1]["cells"][col]["unsure"], "misread");

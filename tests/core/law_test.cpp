@@ -154,6 +154,27 @@ TEST(LawCheck, RestBetweenShiftsOnTheSeedMonthsShiftTables) {
                                        "Quelby 上月底→1/1 班距 10.5 小時（勞基法第 34 條：至少 11 小時）"}));
 }
 
+// Times typed with an input method's full-width colon and tilde read as their ASCII forms:
+// the check finds the same short rests (and the calendar files the same times).
+TEST(LawCheck, FullWidthShiftTimesReadAsTheirAsciiForms) {
+  Json D = Json::parse(month::RAW_DATA_JSON);
+  month::normalizeData(D);
+  D["shifts"]["E"]["time"] = "10:30-18:00";
+  Json wide = D;
+  wide["shifts"]["E"]["time"] = "10：30～18：00";
+  std::vector<std::string> got[2];
+  int k = 0;
+  for (const Json* data : {&D, &wide}) {
+    const auto M = solver::buildModel(*data, rules::defaultRules());
+    std::vector<std::int8_t> grid(M.n * M.DAYS, -1);
+    grid[1 * M.DAYS + 4] = solver::kL;  // Miravel 1/5 晚 ends 24:00
+    grid[1 * M.DAYS + 5] = solver::kE;  // 1/6 早 starts 10:30
+    got[k++] = texts(law::checkLaw(law::lawMonthOf(M, grid, std::vector<law::Carry>(M.n)), settings()), law::R_REST);
+  }
+  EXPECT_EQ(got[0], std::vector<std::string>{"Miravel 1/5→1/6 班距 10.5 小時（勞基法第 34 條：至少 11 小時）"});
+  EXPECT_EQ(got[1], got[0]);
+}
+
 TEST(LawCheck, HoursOfADay) {
   EXPECT_TRUE(texts(law::checkLaw(month1("E", 12), settings()), law::R_DAILY).empty());
   EXPECT_EQ(texts(law::checkLaw(month1("E", 12.5), settings()), law::R_DAILY),

@@ -7,6 +7,7 @@
 #include "api/api.h"
 #include "month/month.h"
 #include "month/seed.h"
+#include "month/time_range.h"
 #include "publish/ics.h"
 #include "publish/line_text.h"
 #include "publish/picture.h"
@@ -206,7 +207,7 @@ TEST(Ics, TimeRangesOfShiftTables) {
                {"早", -1, -1},             {"", -1, -1},                  {"25:00-26:00", -1, -1},
                {"10:5-12", -1, -1},        {"10-16 班", -1, -1}};
   for (const auto& c : cases) {
-    auto r = publish::parseTimeRange(c.text);
+    auto r = month::parseTimeRange(c.text);
     EXPECT_EQ(r ? r->start : -1, c.start) << c.text;
     EXPECT_EQ(r ? r->end : -1, c.end) << c.text;
   }

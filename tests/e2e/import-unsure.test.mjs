@@ -61,7 +61,7 @@ test('a cut comment keeps the days it does not reach; every unsure cell says why
   const marked = Object.values(g.days).flat().filter((c) => c.unsure).length;
   assert.ok(marked >= 20, String(marked));
   assert.equal(await page.getAttribute('#impUnsureNote', 'data-count'), String(marked));
-  assert.equal(await page.textContent('#impUnsureNote'), `有 ${marked} 格不確定（虛線框，滑過看原因），請先核對再套用`);
+  assert.equal(await page.textContent('#impUnsureNote'), `有 ${marked} 格不確定（虛線框，滑過或點格子看原因），請先核對再套用`);
   assert.match(await page.locator('#impGrid .ig-unsure').first().getAttribute('title'), /不確定：/);
 
   mkdirSync(shotsDir, { recursive: true });
@@ -69,6 +69,12 @@ test('a cut comment keeps the days it does not reach; every unsure cell says why
   await page.setViewportSize({ width: 390, height: 844 });
   await page.locator('#impBlocksCard').screenshot({ path: join(shotsDir, 'import-messages-phone.png') });
   await page.locator('#impPreviewCard').screenshot({ path: join(shotsDir, 'import-unsure-phone.png') });
+  // A phone has no hover: a tap on a marked cell opens its editor, which gives the reason.
+  const tapped = page.locator('#impGrid .ig-unsure').first();
+  const reason = await tapped.getAttribute('data-unsure');
+  await tapped.click();
+  assert.equal(await page.textContent('#cellEditor .ed-why'), `不確定：${reason}`);
+  await page.click('#cellEditor [data-close]');
   await page.setViewportSize({ width: 1240, height: 860 });
 
   // Applying writes the kept days back as they were.
