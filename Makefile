@@ -68,6 +68,7 @@ bench: setup
 	@$(NATIVE)/bench/tolvenry-bench
 	@node bench/engine.mjs
 	@node bench/browser-generate.mjs
+	@node bench/page-generate.mjs
 	@node bench/browser-edit.mjs
 	@node bench/page-load.mjs
 	@node bench/browser-big-month.mjs

@@ -32,7 +32,7 @@ LawMonth lawMonthOf(const solver::SolverModel& M, const std::vector<std::int8_t>
       const std::size_t i = static_cast<std::size_t>(p) * M.DAYS + d;
       const int c = i < grid.size() ? grid[i] : -1;
       if (c < 0 || c > 3) continue;
-      if (c == solver::kE && p == M.oskelIdx && M.e16Mask[d]) {
+      if (c == solver::kE && p == M.specialShiftIdx && M.e16Mask[d]) {
         m.cells[p][d] = specialEarly();
       } else {
         m.cells[p][d] = byDay[d * 4 + c];

@@ -53,7 +53,7 @@ int at(const CodeGrid& g, const SolverModel& M, int p, int d) { return g[static_
 
 std::string cellLabel(const SolverModel& M, int p, int d, int c) {
   if (c < 0) return "休";
-  if (c == kE && p == M.oskelIdx && M.e16Mask[d]) return "10-16";
+  if (c == kE && p == M.specialShiftIdx && M.e16Mask[d]) return "10-16";
   return M.labelOf(std::string(month::SH_NAME[c]), d);
 }
 
@@ -307,7 +307,7 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
     if (c < 0 || month::shiftLabel(key, d, D).empty()) continue;
     CodeGrid trial = shown.grid;
     trial[static_cast<std::size_t>(p) * M.DAYS + d] = static_cast<std::int8_t>(c);
-    const double hours = (c == kE && p == M.oskelIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
+    const double hours = (c == kE && p == M.specialShiftIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
     options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", month::shiftTime(key, d, D)},
                        {"hours", js::numberToString(hours)}, {"current", now == c},
                        {"breaks", placementBreaks(M, b.rules, trial, p, d, c, need[c])}});

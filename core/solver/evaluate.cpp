@@ -155,7 +155,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
       if ((it.kind == kPrefer || it.kind == kLong || it.kind == kSame) && it.w < 0) softFloor_[p] += it.w * DAYS_;
       if (it.kind == kWeekShift || it.kind == kWeekTotal) needWeeks_[p] = 1;
     }
-    if (p == M.vessaIdx) needWeeks_[p] = 1;
+    if (p == M.earlyPersonIdx) needWeeks_[p] = 1;
     itemStart_.push_back(static_cast<int>(items_.size()));
   }
   weekCount_.assign(static_cast<std::size_t>(std::max(W_, 1)) * 5, 0);
@@ -175,7 +175,7 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
     for (int d = 0; d < DAYS_; ++d)
       for (int c = 0; c < 4; ++c)
         hours_[(static_cast<std::size_t>(p) * DAYS_ + d) * 4 + c] =
-            (c == kE && p == M.oskelIdx && M.e16Mask[d]) ? 6.0 : static_cast<double>(M.hoursTable[d * 4 + c]);
+            (c == kE && p == M.specialShiftIdx && M.e16Mask[d]) ? 6.0 : static_cast<double>(M.hoursTable[d * 4 + c]);
   if (words_) {
     for (const auto& [a, b] : M.weeks) {
       std::uint64_t m = 0;
@@ -235,13 +235,13 @@ template <bool kPopcnt>
     }
   }
   t.total = total;
-  if (p == M.vessaIdx) {
-    const double cap = M.rules.vessaEarlyCap;
+  if (p == M.earlyPersonIdx) {
+    const double cap = M.rules.earlyWeekCap;
     for (int w = 0; w < W_; ++w) {
       const double cnt = bitCount<kPopcnt>(b[kE] & weekMask_[w]);
       if (cnt > cap) hard += cnt - cap;
     }
-    t.vessaE = bitCount<kPopcnt>(b[kE]);
+    t.early = bitCount<kPopcnt>(b[kE]);
   } else if (M.availLastWeek[p]) {
     const int worked = bitCount<kPopcnt>(work & lastMask_);
     if (worked == 0)
@@ -355,13 +355,13 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   t.soft = softI;
   t.total = total;
   if (M.law.enforce) t.hard += law::enforcedUnits(M.law, p, row);
-  if (p == M.vessaIdx) {
-    const double cap = M.rules.vessaEarlyCap;
+  if (p == M.earlyPersonIdx) {
+    const double cap = M.rules.earlyWeekCap;
     for (int w = 0; w < W_; ++w) {
       const double cnt = weekCount_[w * 5 + kE];
       if (cnt > cap) t.hard += cnt - cap;
     }
-    t.vessaE = codeCount[kE];
+    t.early = codeCount[kE];
   } else if (M.availLastWeek[p]) {
     int worked = 0;
     for (int d = M.lastStart; d < DAYS_; ++d) worked += row[d] >= 0;
@@ -424,22 +424,34 @@ Evaluator::Terms Evaluator::personTermsWalk(int p) const {
   return t;
 }
 
+// The cost from every person's terms; with kSums also (in the same pass, each sum still added
+// in person order) the sums behind the bounds, which commit() and load() take over.
+template <bool kSums>
 double Evaluator::combine(double& hardOut) {
   double hard = 0, soft = 0, spread = 0, sumSq = 0;
-  int vessaE = 0;
+  double hardAbs = 0, softAbs = 0, totalSq = 0, reach = 0;
+  int early = 0;
   const Terms* t = terms_.data();
-  // One pass gathers the sums and the extremes (each still added in person order), a second
-  // the squared deviations, which need the mean.
-  double sum = 0, hi = n_ > 0 ? t[0].total : 0, lo = hi;
+  // One pass gathers the sums and the extremes, a second the squared deviations, which need
+  // the mean.
+  double sum = 0;
+  int hiP = n_ > 0 ? 0 : -1, loP = hiP;
   for (int p = 0; p < n_; ++p) {
     hard += t[p].hard;
     soft += t[p].soft;
-    vessaE += t[p].vessaE;
+    early += t[p].early;
     const double x = t[p].total;
     sum += x;
-    hi = x > hi ? x : hi;
-    lo = x < lo ? x : lo;
+    if (x > t[hiP].total) hiP = p;
+    if (x < t[loP].total) loP = p;
+    if constexpr (kSums) {
+      hardAbs += std::fabs(t[p].hard);
+      softAbs += std::fabs(t[p].soft);
+      totalSq += x * x;
+      reach = std::max(reach, std::fabs(x));
+    }
   }
+  const double hi = hiP >= 0 ? t[hiP].total : 0, lo = loP >= 0 ? t[loP].total : 0;
   if (M_.rules.balance && n_ > 0) {
     spread = hi - lo;
     const double mean = sum / n_;
@@ -452,9 +464,24 @@ double Evaluator::combine(double& hardOut) {
   lastSoft_ = soft;
   lastSpread_ = spread;
   lastSumSq_ = sumSq;
-  lastVessaE_ = vessaE;
+  lastEarly_ = early;
+  summed_ = kSums;
+  if constexpr (kSums) {
+    // The margin covers the rounding of adding the same terms in another order (far more than it).
+    Sums& x = nextSums_;
+    x.lin = 1000000.0 * hard + 6.0 * soft + 25.0 * early;
+    x.total = sum;
+    x.totalSq = totalSq;
+    x.hi = hi;
+    x.lo = lo;
+    x.hiP = hiP;
+    x.loP = loP;
+    x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
+    x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * early + totalSq + 160.0 * reach +
+                       unfilledWeight_ * (unfilled_ + 4) + coreWeight_ * (unfilledCore_ + 4)) + 1e-9;
+  }
   return 1000000.0 * hard + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + 6.0 * soft + 80.0 * spread +
-         0.5 * sumSq + 25.0 * vessaE;
+         0.5 * sumSq + 25.0 * early;
 }
 
 [[gnu::always_inline]] inline void Evaluator::touch(int p) {
@@ -592,8 +619,8 @@ void Evaluator::load(const std::vector<int>& assign) {
     }
   }
   for (int p = 0; p < n_; ++p) terms_[p] = personTerms(p);
-  cost_ = combine(hard_);
-  sumUp();
+  cost_ = combine<true>(hard_);
+  sums_ = nextSums_;
   tCost_ = cost_;
   tHard_ = hard_;
   priced_ = true;
@@ -647,9 +674,9 @@ void Evaluator::refresh() {
     }
 }
 
-double Evaluator::evaluate() {
+double Evaluator::evaluate(bool keep) {
   refresh();
-  tCost_ = combine(tHard_);
+  tCost_ = keep ? combine<true>(tHard_) : combine<false>(tHard_);
   priced_ = true;
   return tCost_;
 }
@@ -657,7 +684,7 @@ double Evaluator::evaluate() {
 // The bound of a trial: the current sums with the changed persons' old terms replaced by
 // their new ones.
 [[gnu::always_inline]] inline void Evaluator::Delta::add(const Sums& at, int p, const Terms& was, const Terms& now) {
-  lin += 1000000.0 * (now.hard - was.hard) + 6.0 * (now.soft - was.soft) + 25.0 * (now.vessaE - was.vessaE);
+  lin += 1000000.0 * (now.hard - was.hard) + 6.0 * (now.soft - was.soft) + 25.0 * (now.early - was.early);
   moved += 1000000.0 * (std::fabs(now.hard) + std::fabs(was.hard)) + 6.0 * (std::fabs(now.soft) + std::fabs(was.soft)) +
            now.total * now.total + 160.0 * std::fabs(now.total);
   total += now.total - was.total;
@@ -741,7 +768,7 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
       m.now[i] = (this->*wordsWalk_)(p, b, live);
       continue;
     }
-    m.now[i] = {0, softFloor_[p], live, p == M_.vessaIdx ? std::popcount(b[kE]) : 0};
+    m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
     m.pending |= 1 << i;
   }
   return true;
@@ -773,41 +800,20 @@ double Evaluator::flatBound(const Move& m) const {
   return sums_.lin + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + m.flat - sums_.margin - m.flatMargin;
 }
 
+void Evaluator::reuse(const Move& m) {
+  for (int i = 0; i < m.count; ++i)
+    if (const int p = m.p[i]; !(m.pending >> i & 1) && dirty_[p]) {
+      terms_[p] = m.now[i];
+      fresh_[p] = 1;
+    }
+}
+
 void Evaluator::commit() {
-  if (!priced_) evaluate();
+  if (!priced_ || !summed_) evaluate();
   clearTrial();
   cost_ = tCost_;
   hard_ = tHard_;
-  sumUp();
-}
-
-// The sums behind the bounds, of the assignment as it stands, and the margin that covers the
-// rounding of adding the same terms in another order (far more than it).
-void Evaluator::sumUp() {
-  Sums x;
-  const Terms* t = terms_.data();
-  double hard = 0, soft = 0, hardAbs = 0, softAbs = 0, reach = 0;
-  int vessaE = 0;
-  for (int p = 0; p < n_; ++p) {
-    hard += t[p].hard;
-    soft += t[p].soft;
-    hardAbs += std::fabs(t[p].hard);
-    softAbs += std::fabs(t[p].soft);
-    vessaE += t[p].vessaE;
-    const double v = t[p].total;
-    x.total += v;
-    x.totalSq += v * v;
-    reach = std::max(reach, std::fabs(v));
-    if (x.hiP < 0 || v > t[x.hiP].total) x.hiP = p;
-    if (x.loP < 0 || v < t[x.loP].total) x.loP = p;
-  }
-  x.lin = 1000000.0 * hard + 6.0 * soft + 25.0 * vessaE;
-  x.hi = x.hiP >= 0 ? t[x.hiP].total : 0;
-  x.lo = x.loP >= 0 ? t[x.loP].total : 0;
-  x.perPerson = n_ > 0 ? 1.0 / n_ : 0;
-  x.margin = 1e-9 * (1000000.0 * hardAbs + 6.0 * softAbs + 25.0 * vessaE + x.totalSq + 160.0 * reach +
-                     unfilledWeight_ * (unfilled_ + 4) + coreWeight_ * (unfilledCore_ + 4)) + 1e-9;
-  sums_ = x;
+  sums_ = nextSums_;
 }
 
 void Evaluator::rollback() {
@@ -837,6 +843,7 @@ void Evaluator::rollback() {
   tCost_ = cost_;
   tHard_ = hard_;
   priced_ = true;
+  summed_ = false;
 }
 
 Evaluation evalAssign(const std::vector<int>& assign, const SolverModel& M, bool collect) {
@@ -850,7 +857,7 @@ Evaluation evalAssign(const std::vector<int>& assign, const SolverModel& M, bool
   e.unfilledCore = ev.unfilledCore_;
   e.spread = ev.lastSpread_;
   e.sumSq = ev.lastSumSq_;
-  e.vessaEarly = ev.lastVessaE_;
+  e.earlyShifts = ev.lastEarly_;
   for (const auto& t : ev.terms_) e.totals.push_back(t.total);
   e.grid = ev.grid_;
   if (collect) e.customViolations = collectViolations(M, e.grid, e.totals);
@@ -950,7 +957,7 @@ Json evaluationJson(const Evaluation& e, int DAYS) {
   o["grid"] = std::move(grid);
   o["spread"] = numberJson(e.spread);
   o["sumSq"] = numberJson(e.sumSq);
-  o["vessaEarly"] = e.vessaEarly;
+  o["vessaEarly"] = e.earlyShifts;
   Json v = Json::array();
   for (const auto& x : e.customViolations) v.push_back({{"id", x.id}, {"type", x.type}, {"text", x.text}});
   o["customViolations"] = std::move(v);

@@ -35,7 +35,7 @@ struct Evaluation {
   std::vector<std::int8_t> grid;  // [p * DAYS + d]: code number or -1
   double spread = 0;
   double sumSq = 0;
-  int vessaEarly = 0;
+  int earlyShifts = 0;
   std::vector<Violation> customViolations;
 };
 
@@ -79,7 +79,8 @@ class Evaluator {
   void set(int k, int p);
   // Slots k and o of one day exchange their persons (either may be -1).
   void swap(int k, int o);
-  double evaluate();
+  // `keep`: the trial is likely kept, so the sums its commit() needs are gathered on the way.
+  double evaluate(bool keep = true);
   // A number never above what evaluate() would return for the trial, found from the touched
   // persons and the sums of the current assignment, without visiting the others. It is close:
   // it misses only the rounding margin and, under balance, what the untouched extremes add.
@@ -91,7 +92,7 @@ class Evaluator {
   // the persons it names and slot k keep their slots.
   struct Terms {
     double hard = 0, soft = 0, total = 0;
-    int vessaE = 0;
+    int early = 0;
   };
   struct Move {
     int count = 0;
@@ -112,6 +113,9 @@ class Evaluator {
   // up the move's part of it (right after the probe).
   void flatten(Move& m) const;
   double flatBound(const Move& m) const;
+  // Right after the probed move m was made (nothing else changed since the probe): the terms
+  // the probe walked stand for the trial's, so that evaluate() does not walk them again.
+  void reuse(const Move& m);
   double trialHard() const { return tHard_; }
   int trialUnfilled() const { return unfilled_; }
   void commit();
@@ -145,6 +149,7 @@ class Evaluator {
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
   void clearTrial();
+  template <bool kSums>
   double combine(double& hardOut);
   void refresh();
   void touch(int p);
@@ -169,7 +174,7 @@ class Evaluator {
   Terms (Evaluator::*walk_)(int) const = &Evaluator::personTermsWalk;
   Terms (Evaluator::*wordsWalk_)(int, const std::uint64_t*, double) const = &Evaluator::wordsTerms;
   int consecOver_ = 0;                   // the streak length beyond maxConsec
-  std::vector<double> hours_;            // [(p * DAYS + d) * 4 + c], Oskel's 10-16 included
+  std::vector<double> hours_;            // [(p * DAYS + d) * 4 + c], the special shift's hours included
   std::vector<std::uint64_t> weekMask_;  // per week, its days
   std::uint64_t lastMask_ = 0;           // the closing week's days
   std::vector<std::uint64_t> bits_;      // [p * 4 + c]: days on which p works code c
@@ -202,7 +207,7 @@ class Evaluator {
   int unfilled_ = 0, unfilledCore_ = 0;
   double cost_ = 0, hard_ = 0, tCost_ = 0, tHard_ = 0;
   double lastSoft_ = 0, lastSpread_ = 0, lastSumSq_ = 0;
-  int lastVessaE_ = 0;
+  int lastEarly_ = 0;
   // The sums behind lowerBound(), of the current assignment.
   struct Sums {
     double lin = 0;  // the cost's part of hard, soft and early-shift terms
@@ -210,8 +215,9 @@ class Evaluator {
     int hiP = -1, loP = -1;  // who has the largest and the smallest total
     double margin = 0;
   };
-  Sums sums_;
-  void sumUp();
+  // nextSums_: of the assignment combine() last priced, which is the current one while summed_.
+  Sums sums_, nextSums_;
+  bool summed_ = false;
   struct Delta {  // what a trial changes in the sums
     double lin = 0, total = 0, totalSq = 0;
     double moved = 0;  // the size of what was taken out and put in

@@ -86,8 +86,8 @@ void ruleReasons(const SolverModel& M, const CodeGrid& g, int p, int d, int c, s
     const bool earlyAfter = d + 1 < M.DAYS && row[d + 1] == kE;
     if ((c == kE && lateBefore) || ((c == kL || c == kS) && earlyAfter)) addOnce(out, "晚班隔天接早班");
   }
-  if (p == M.vessaIdx && c == kE && weekCount(M, g, p, d, kE) > M.rules.vessaEarlyCap)
-    addOnce(out, M.P[p] + "每週早班超過 " + num(M.rules.vessaEarlyCap) + " 天");
+  if (p == M.earlyPersonIdx && c == kE && weekCount(M, g, p, d, kE) > M.rules.earlyWeekCap)
+    addOnce(out, M.P[p] + "每週早班超過 " + num(M.rules.earlyWeekCap) + " 天");
   for (const auto& r : M.compiledCustom) {
     bool broken = false;
     if (r.type == "weekShiftCap")

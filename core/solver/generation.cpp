@@ -25,7 +25,7 @@ Json gridToLabels(const SolverModel& M, const std::vector<int>& assign) {
     const int p = assign[k];
     const Slot& s = M.slots[k];
     if (p < 0 || p >= M.n || s.d < 0 || s.d >= M.DAYS) continue;
-    grid[p][s.d] = (s.shCode == kE && p == M.oskelIdx && M.e16Mask[s.d]) ? "10-16" : M.labelOf(s.sh, s.d);
+    grid[p][s.d] = (s.shCode == kE && p == M.specialShiftIdx && M.e16Mask[s.d]) ? "10-16" : M.labelOf(s.sh, s.d);
   }
   return grid;
 }

@@ -105,8 +105,8 @@ SolverModel buildModel(std::shared_ptr<const month::Month> month, const Json& ru
       for (int d = M.weeks[w].first; d <= M.weeks[w].second; ++d) M.weekOfDay[d] = static_cast<int>(w);
   }
 
-  M.oskelIdx = indexOf(M.P, D.specialShiftPerson);
-  M.vessaIdx = indexOf(M.P, rules::settingPerson(rules, rules::EARLY_PERSON, M.P));
+  M.specialShiftIdx = indexOf(M.P, D.specialShiftPerson);
+  M.earlyPersonIdx = indexOf(M.P, rules::settingPerson(rules, rules::EARLY_PERSON, M.P));
 
   // 3. Black rest of the black-rest person (with the January fallback days of earlier records).
   M.blackRestIdx = indexOf(M.P, rules::settingPerson(rules, rules::BLACK_REST_PERSON, M.P));
@@ -304,7 +304,7 @@ SolverModel buildModel(std::shared_ptr<const month::Month> month, const Json& ru
 
   M.rules.maxConsec = js::numberAt(rules, "maxConsec");
   M.rules.noLateEarly = js::truthyAt(rules, "noLateEarly");
-  M.rules.vessaEarlyCap = js::numberAt(rules, "vessaEarlyCap");
+  M.rules.earlyWeekCap = js::numberAt(rules, "vessaEarlyCap");
   M.rules.balance = js::truthyAt(rules, "balance");
   // The hours already worked stay 0: each month balances its own hours.
   M.pre.assign(n, 0.0);
@@ -315,7 +315,7 @@ SolverModel buildModel(std::shared_ptr<const month::Month> month, const Json& ru
     M.preStreak[p] = carry.persons[p].streak;
     M.preLate[p] = carry.persons[p].late;
   }
-  M.law = law::lawModelOf(D, rules, M.DAYS, M.hoursTable, M.oskelIdx, M.e16Mask);
+  M.law = law::lawModelOf(D, rules, M.DAYS, M.hoursTable, M.specialShiftIdx, M.e16Mask);
   return M;
 }
 
@@ -341,8 +341,9 @@ Json modelSummary(const SolverModel& M, int minPossibleUnfilled) {
   }
   o["elig"] = std::move(elig);
   o["e16"] = M.e16;
-  o["oskelIdx"] = M.oskelIdx;
-  o["vessaIdx"] = M.vessaIdx;
+  // The two persons' keys keep the names the page and earlier files read.
+  o["oskelIdx"] = M.specialShiftIdx;
+  o["vessaIdx"] = M.earlyPersonIdx;
   o["lastStart"] = M.lastStart;
   o["availLastWeek"] = M.availLastWeek;
   Json compiled = Json::array();

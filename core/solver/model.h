@@ -57,7 +57,7 @@ struct CompiledRule {
 struct ModelRules {
   double maxConsec = 0;
   bool noLateEarly = false;
-  double vessaEarlyCap = 0;
+  double earlyWeekCap = 0;
   bool balance = false;
 };
 
@@ -84,10 +84,10 @@ struct SolverModel {
   std::vector<std::uint8_t> e16Mask;
   std::vector<float> hoursTable;  // [d * 4 + c]
   // The person whose early shift is the special shift on the `e16` days (month::specialShiftPerson).
-  int oskelIdx = -1;
+  int specialShiftIdx = -1;
   // The person the early-shift settings name (rules::EARLY_PERSON): weekly early cap, the cost of
   // each early shift, no closing-week penalty.
-  int vessaIdx = -1;
+  int earlyPersonIdx = -1;
   // The person whose black-rest days the settings keep free or open (rules::BLACK_REST_PERSON).
   int blackRestIdx = -1;
   int lastStart = 0;

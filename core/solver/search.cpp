@@ -146,7 +146,7 @@ class Search {
     personStep_.assign(n_, -1);
     slotStep_.assign(S_, -1);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
-    vessaWeekE_.assign(W_, 0);
+    earlyWeek_.assign(W_, 0);
     cntShift_.assign(static_cast<std::size_t>(n_) * W_ * 4, 0);
     cntTotal_.assign(static_cast<std::size_t>(n_) * W_, 0);
     choices_.reserve(n_ + 1);
@@ -253,7 +253,7 @@ class Search {
             continue;
           }
         }
-        if (!made) apply(k, np, o);
+        if (!made) apply(k, np, o), ev_.reuse(move_);
         const double c = ev_.evaluate();
         if (c <= cur || (drawn ? draw : rng.next()) < detExp((cur - c) / T)) {
           ev_.commit();
@@ -417,8 +417,8 @@ class Search {
             if (made) ev_.rollback();
             continue;
           }
-          if (!made) apply(k, p, e.o);
-          const double c = ev_.evaluate();
+          if (!made) apply(k, p, e.o), ev_.reuse(e.move);
+          const double c = ev_.evaluate(false);
           ev_.rollback();
           if (ev_.cost() - c > 1e-9 && c < bc) {
             bc = c;
@@ -473,7 +473,7 @@ class Search {
       });
       const bool enforce = attempt < 25;
       std::fill(dayCode_.begin(), dayCode_.end(), -1);
-      std::fill(vessaWeekE_.begin(), vessaWeekE_.end(), 0);
+      std::fill(earlyWeek_.begin(), earlyWeek_.end(), 0);
       std::fill(cntShift_.begin(), cntShift_.end(), 0);
       std::fill(cntTotal_.begin(), cntTotal_.end(), 0);
       std::vector<int> assign(S_, -1);
@@ -511,7 +511,7 @@ class Search {
     const int w = M_.weekOfDay[d];
     ++cntShift_[(p * W_ + w) * 4 + c];
     ++cntTotal_[p * W_ + w];
-    if (p == M_.vessaIdx && c == kE) ++vessaWeekE_[w];
+    if (p == M_.earlyPersonIdx && c == kE) ++earlyWeek_[w];
   }
 
   bool canPlace(int p, int d, int c, bool enforce) const {
@@ -528,7 +528,7 @@ class Search {
       if ((c == kL || c == kS) && d + 1 < DAYS_ && row[d + 1] == kE) return false;
     }
     const int w = M_.weekOfDay[d];
-    if (p == M_.vessaIdx && c == kE && vessaWeekE_[w] >= M_.rules.vessaEarlyCap) return false;
+    if (p == M_.earlyPersonIdx && c == kE && earlyWeek_[w] >= M_.rules.earlyWeekCap) return false;
     const double shiftCap = M_.weekShiftCap[p * 4 + c];
     if (!std::isnan(shiftCap) && cntShift_[(p * W_ + w) * 4 + c] >= shiftCap) return false;
     const double totalCap = M_.weekTotalCap[p];
@@ -595,7 +595,7 @@ class Search {
       if (made) ev_.rollback();
       return false;
     }
-    if (!made) apply(k, p, o);
+    if (!made) apply(k, p, o), ev_.reuse(move_);
     if (ev_.evaluate() < before) return ev_.commit(), true;
     ev_.rollback();
     return false;
@@ -657,7 +657,7 @@ class Search {
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
-  std::vector<int> vessaWeekE_, cntShift_, cntTotal_;
+  std::vector<int> earlyWeek_, cntShift_, cntTotal_;
   std::vector<int> choices_, placeable_;
   std::vector<int> pinned_;  // per slot, its pinned person or -1
   std::vector<int> free_;    // the slots that are not pinned, in slot order

@@ -150,7 +150,7 @@ TEST(Evaluation, CostArithmetic) {
   const double mean = 20.0 / 3;
   const double sumSq = (6 - mean) * (6 - mean) + (14 - mean) * (14 - mean) + (0 - mean) * (0 - mean);
   EXPECT_DOUBLE_EQ(e.sumSq, sumSq);
-  EXPECT_EQ(e.vessaEarly, 2);
+  EXPECT_EQ(e.earlyShifts, 2);
   EXPECT_DOUBLE_EQ(e.cost, 100000.0 * 29 + 25000.0 * 13 + 6 * 50 + 80 * 14 + 0.5 * sumSq + 25 * 2);
   // Balance off: no spread or squares, the rest stays.
   rules["balance"] = false;

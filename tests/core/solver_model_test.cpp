@@ -37,11 +37,11 @@ TEST(SolverModel, SeedMonthFacts) {
   for (const auto& s : M.slots) core += s.isCore;
   EXPECT_EQ(core, 63);
   EXPECT_EQ(solver::minPossibleUnfilled(M), 6);
-  EXPECT_EQ(M.oskelIdx, 0);
-  EXPECT_EQ(M.vessaIdx, 3);
+  EXPECT_EQ(M.specialShiftIdx, 0);
+  EXPECT_EQ(M.earlyPersonIdx, 3);
   EXPECT_EQ(M.lastStart, 24);
   // Vessa's stored black rest (days 25 to 28) is closed to her.
-  for (int d : {25, 26, 27, 28}) EXPECT_EQ(M.eligMask[M.vessaIdx * M.DAYS + d], 0) << d;
+  for (int d : {25, 26, 27, 28}) EXPECT_EQ(M.eligMask[M.earlyPersonIdx * M.DAYS + d], 0) << d;
   // Both default streak rules compile with their numbers.
   ASSERT_EQ(M.compiledCustom.size(), 2u);
   EXPECT_EQ(M.compiledCustom[0].sList, (std::vector<int>{0, 1, 2, 3}));

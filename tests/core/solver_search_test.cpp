@@ -262,6 +262,71 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
   EXPECT_GT(probed, 1000);  // the quick way covers the usual moves
 }
 
+// A move made right after its probe keeps the terms the probe walked, and a commit keeps the
+// sums the bounds start from; whatever the order of trials, commits and rollbacks (a commit of
+// an unpriced trial, of a trial priced without the sums, right after a rollback), the price is
+// that of a full evaluation and the bounds are those of the same assignment loaded afresh.
+TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
+  std::mt19937 rng(4242);
+  for (int i = 0; i < 60; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    std::vector<int> start(S, -1);
+    std::set<std::pair<int, int>> busy;
+    for (int k = 0; k < S; ++k) {
+      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (p >= 0 && busy.insert({p, M.slots[k].d}).second) start[k] = p;
+    }
+    solver::Evaluator ev(M);
+    ev.load(start);
+    for (int step = 0; step < 150; ++step) {
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (np == ev.assign()[k]) continue;
+      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      solver::Evaluator::Move m;
+      const bool whole = step % 2 == 0;
+      const bool quick = ev.probe(k, np, o, m, whole);
+      while (quick && m.pending) ev.finish(m);
+      if (o >= 0)
+        ev.swap(k, o);
+      else
+        ev.set(k, np);
+      if (quick) ev.reuse(m);
+      const int how = step % 5;  // 0 commit unpriced; 1 priced, commit; 2 priced without sums, commit;
+                                 // 3 rollback; 4 rollback, then commit nothing
+      if (how != 0) {
+        const double cost = ev.evaluate(how != 2);
+        ASSERT_EQ(cost, solver::evalAssign(ev.assign(), M, false).cost) << what;
+      }
+      if (how <= 2) {
+        ev.commit();
+      } else {
+        ev.rollback();
+        if (how == 4) ev.commit();
+      }
+      ASSERT_EQ(ev.cost(), solver::evalAssign(ev.assign(), M, false).cost) << what;
+      // The next move's bounds, here and on a fresh load of the same assignment.
+      solver::Evaluator fresh(M);
+      fresh.load(ev.assign());
+      const int k2 = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int np2 = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (np2 == ev.assign()[k2]) continue;
+      const int o2 = np2 >= 0 ? ev.holderSlot(np2, M.slots[k2].d, k2) : -1;
+      solver::Evaluator::Move a, b;
+      if (!ev.probe(k2, np2, o2, a)) continue;
+      ASSERT_TRUE(fresh.probe(k2, np2, o2, b)) << what;
+      ASSERT_EQ(ev.bound(a), fresh.bound(b)) << what;
+      ev.flatten(a);
+      fresh.flatten(b);
+      ASSERT_EQ(ev.flatBound(a), fresh.flatBound(b)) << what;
+    }
+  }
+}
+
 // The stronger search: it reaches the bound on the seed month, never ends worse than the
 // standard search (fewer hard breaks first, then cost), and gives the same rota on any number
 // of threads.
