@@ -135,12 +135,16 @@ test('at most 64 connections are served at once; the next waits for a free place
     await until(() => notAccepted(port) === 16, 'the 16 further clients in the listen queue');
     assert.equal(threads(), base + 64);
     assert.equal(answered, false);
+    // Counted up to here only: once a client leaves, the thread that served it may still be
+    // ending while the next one starts, so threads no longer count places.
+    clearInterval(watch);
+    assert.equal(most <= base + 64, true, `at most 64 served at once (threads seen: ${most - base} beyond the listener)`);
     // One served client leaves: the first in the queue (the GET) takes its place.
     held[0].sock.destroy();
     assert.equal((await page).status, 'HTTP/1.1 200 OK');
-    // Once the GET is answered its place goes to the next in the queue, and so on.
+    // Once the GET is answered its place goes to the next in the queue, and so on: the queue
+    // shrinks by one place at a time, never all at once.
     await until(() => notAccepted(port) === 14, 'two places handed on from the queue');
-    assert.equal(most <= base + 64, true, `at most 64 served at once (threads seen: ${most - base} beyond the listener)`);
     for (const c of [...held, ...more]) c.sock.destroy();
     assert.equal(server.proc.exitCode, null, server.stderr());
   } finally {
