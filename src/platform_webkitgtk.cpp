@@ -50,6 +50,7 @@ struct Host {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   GtkWidget* loadingCover = nullptr;  // the window's own loading state over the view
+  guint coverTimeout = 0;             // the fallback that shows a loaded page anyway
   std::string lastSaveFolder;
   std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
@@ -319,10 +320,31 @@ std::string paintedScript() {
          "})();\n";
 }
 
-void showLoadingState(Host* host, bool shown) { gtk_widget_set_visible(host->loadingCover, shown); }
+// A page that has loaded but never says it has drawn itself is shown after this long anyway,
+// so the cover can never hide the page for good.
+constexpr guint kLoadedPageShownAfterMs = 10000;
+
+void showLoadingState(Host* host, bool shown) {
+  if (host->coverTimeout) g_source_remove(host->coverTimeout);
+  host->coverTimeout = 0;
+  gtk_widget_set_visible(host->loadingCover, shown);
+}
 
 void onPagePainted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  debugLog("the page has drawn itself");
   showLoadingState(static_cast<Host*>(data), false);
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || !gtk_widget_get_visible(host->loadingCover) || host->coverTimeout) return;
+  host->coverTimeout = g_timeout_add(kLoadedPageShownAfterMs, [](gpointer p) -> gboolean {
+    auto* h = static_cast<Host*>(p);
+    h->coverTimeout = 0;
+    debugLog("the page has not said it has drawn itself: shown anyway");
+    showLoadingState(h, false);
+    return G_SOURCE_REMOVE;
+  }, host);
 }
 
 // A page that cannot load shows WebKit's own message instead, which needs no cover.
@@ -362,6 +384,7 @@ GtkWidget* makeLoadingCover(Host* host) {
                    G_CALLBACK(onPagePainted), host);
   webkit_user_content_manager_register_script_message_handler(manager, kPaintedChannel);
   g_signal_connect(host->view, "load-failed", G_CALLBACK(onLoadFailed), host);
+  g_signal_connect(host->view, "load-changed", G_CALLBACK(onLoadChanged), host);
   return cover;
 }
 
