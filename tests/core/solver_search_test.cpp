@@ -204,6 +204,17 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
   }
 }
 
+// A start the search could make: a random person or nobody per slot, one slot per person and day.
+static std::vector<int> randomStart(const solver::SolverModel& M, std::mt19937& rng) {
+  std::vector<int> start(M.slots.size(), -1);
+  std::set<std::pair<int, int>> busy;
+  for (size_t k = 0; k < M.slots.size(); ++k) {
+    const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+    if (p >= 0 && busy.insert({p, M.slots[k].d}).second) start[k] = p;
+  }
+  return start;
+}
+
 // The bounds the search rejects moves by never exceed the cost the move really has: the
 // bound of a made trial, the probe of a move not made (which must agree with it), and the
 // looser bound without the balance terms. Equal would be too strict: they leave a margin.
@@ -215,13 +226,7 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
     const auto M = solver::buildModel(c.data, c.rules);
     const int S = static_cast<int>(M.slots.size());
     if (S == 0 || M.n == 0) continue;
-    // A start the search could make: one slot per person and day.
-    std::vector<int> start(S, -1);
-    std::set<std::pair<int, int>> busy;
-    for (int k = 0; k < S; ++k) {
-      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
-      if (p >= 0 && busy.insert({p, M.slots[k].d}).second) start[k] = p;
-    }
+    const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
@@ -273,12 +278,7 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
     const auto M = solver::buildModel(c.data, c.rules);
     const int S = static_cast<int>(M.slots.size());
     if (S == 0 || M.n == 0) continue;
-    std::vector<int> start(S, -1);
-    std::set<std::pair<int, int>> busy;
-    for (int k = 0; k < S; ++k) {
-      const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
-      if (p >= 0 && busy.insert({p, M.slots[k].d}).second) start[k] = p;
-    }
+    const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
