@@ -109,9 +109,4 @@ U32 stripParens(U32View s) {
   return a;
 }
 
-std::size_t unclosedRemarkStart(U32View s) {
-  std::size_t close = s.rfind(U')');
-  return s.find(U'(', close == U32View::npos ? 0 : close + 1);
-}
-
 }  // namespace tolvenry::chat

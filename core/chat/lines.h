@@ -24,8 +24,4 @@ std::size_t trailingNoiseStart(U32View s);
 // left unclosed on the last line, with everything after it, by a space.
 U32 stripParens(U32View s);
 
-// Position of the "(" that opens an unclosed remark at the end (the first "(" after the last
-// ")"), or npos.
-std::size_t unclosedRemarkStart(U32View s);
-
 }  // namespace tolvenry::chat
