@@ -535,12 +535,22 @@ void useProductLanguage() {
     std::setlocale(LC_MESSAGES, "C.UTF-8");
 }
 
+// WebKitGTK's JavaScript engine (seen with 2.50) now and then spins for good in code for the
+// page's WebAssembly core that its compiler threads have just made in the background: the
+// page's thread, or a search worker's, stays busy and the page never gets further. The same
+// happens with C++ exceptions compiled either way and with its top tier or its loop entries
+// off; with every compilation done on the thread that needs it, it has not happened. The
+// setting is read by each web process's engine as it starts, so it is made before the first
+// one does; a value the user has set stays.
+void compileOnTheRunningThread() { g_setenv("JSC_useConcurrentJIT", "0", FALSE); }
+
 }  // namespace
 
 void runApplication(const AppDescription& app, const HostOptions& options) {
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error("cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)");
   useProductLanguage();  // after GTK has taken the system's locale
+  compileOnTheRunningThread();
   g_set_prgname(app.packageId.c_str());
   g_set_application_name(app.productName.c_str());
   Host host;
