@@ -13,6 +13,7 @@
 // (editedResult): every view, the checks, the CSV and the print read that record.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,18 +63,23 @@ void applyCells(CodeGrid& g, const SolverModel& M, const std::vector<CellEdit>& 
 // slots appended to the model's, so that the evaluation counts their hours and rules.
 std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g);
 
-// What every edit of one generated rota reads, prepared once: the month (its edits left out),
-// the rules and the generation, the model compiled from them, the generated grid, its text
+// What every edit of one generated rota reads, prepared once: the month record (its edits
+// are not read from it), the rules and the generation, the model compiled from them, the generated grid, its text
 // (`basis`) and the fingerprint of the month and rules (`inputs`). The functions below taking
 // a base and the month's `edits` record give exactly what their forms taking the month give
 // for that month with those edits; a page that edits one rota many times keeps the base.
 struct EditBase {
-  Json D, rules, gen;
+  std::shared_ptr<const Json> D;
+  Json rules, gen;
   SolverModel M;
   CodeGrid generated;
   std::string basis, inputs;
 };
 EditBase editBase(const Json& D, const Json& rules, const Json& gen);
+// The same with the record's typed reading given (month::readMonth of D, which its edits do
+// not change).
+EditBase editBase(std::shared_ptr<const month::Month> month, std::shared_ptr<const Json> D, const Json& rules,
+                  const Json& gen);
 
 // The generation result `gen` with the month's edits laid over it: the same record shape, its
 // evaluation and labels those of the edited rota, plus
@@ -100,6 +106,7 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
 // The month's edits after a generation: the pins stay, the other edits go, `basis` is the new
 // rota. editCell and this give null when no edit is left (the month then drops its `edits`).
 Json editsAfterGeneration(const Json& D, const Json& rules, const Json& gen);
+Json editsAfterGeneration(const EditBase& b, const Json& edits);
 
 // A fingerprint of what a generation reads: the month (without its edits and warnings) and
 // the rules.
