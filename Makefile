@@ -74,6 +74,7 @@ bench: setup
 	@node bench/browser-big-month.mjs
 	@node bench/core-big-month.mjs
 	@node bench/host-startup.mjs
+	@node bench/host-work.mjs
 	@node bench/ocr-accuracy.mjs
 
 # The libFuzzer targets (clang, with address and undefined-behaviour checks): the chat parser,
