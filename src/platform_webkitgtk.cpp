@@ -539,15 +539,10 @@ void useProductLanguage() {
 // page's WebAssembly core that its compiler threads have just made in the background: the
 // page's thread, or a search worker's, stays busy and the page never gets further. The same
 // happens with C++ exceptions compiled either way and with its top tier or its loop entries
-// off; with every compilation done on the thread that needs it, it has not happened. Made
-// there, the top tier's slow compilations of the core's large functions would hold the page
-// for seconds, so the core stays in the quick tier below it, which runs it nearly as fast.
-// The settings are read by each web process's engine as it starts, so they are made before
-// the first one does; a value the user has set stays.
-void compileOnTheRunningThread() {
-  g_setenv("JSC_useConcurrentJIT", "0", FALSE);
-  g_setenv("JSC_useOMGJIT", "0", FALSE);
-}
+// off; with every compilation done on the thread that needs it, it has not happened. The
+// setting is read by each web process's engine as it starts, so it is made before the first
+// one does; a value the user has set stays.
+void compileOnTheRunningThread() { g_setenv("JSC_useConcurrentJIT", "0", FALSE); }
 
 }  // namespace
 
