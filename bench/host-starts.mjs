@@ -6,11 +6,12 @@
 //   node bench/host-starts.mjs [starts=30] [side-by-side=3] [seconds allowed=60] [cores=0]
 //
 // With cores > 0, each started page then compiles its WebAssembly core afresh that many times
-// and runs one generation on its own thread with each: every fresh module climbs the engine's
-// tiers again while the search's loops run, which is where a stall has been seen, so this finds
-// one in far fewer starts. A stalled start is reported with the processor time its web process's
+// and generates with each on its own thread and three workers at once: every fresh module
+// climbs the engine's tiers again while the search runs, which is where the stall was seen, so
+// this finds one in far fewer starts. A stalled start is reported with the processor time its web process's
 // busiest threads have used (a spinning thread shows about as much as the wait), then ended.
-// Any extra environment (JSC_* options, say) reaches the program. Exit status 1 on any stall.
+// Any extra environment (JSC_* options, say) reaches the program. Exit status 1 on any stall
+// (or a start the driver could not make).
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { startXvfb, startDriver, freshHome, until } from '../tests/host/lib/desktop.mjs';
@@ -102,6 +103,8 @@ async function oneStart(n) {
     await s.close().catch(() => {});
     return { n, ms };
   } catch (e) {
+    // The driver could not start the program at all: no stall of the page, counted apart.
+    if (/session not created/.test(e.message)) return { n, failed: true, ms: performance.now() - t0, why: e.message };
     pids = driver.programPids();
     const busy = webProcessThreads(pids).slice(0, 4).map((t) => `${t.name} ${t.cpuS.toFixed(1)} s`);
     return { n, stalled: true, ms: performance.now() - t0, why: e.message, busy };
@@ -119,15 +122,16 @@ await Promise.all(Array.from({ length: sideBySide }, async () => {
   while (next < starts) {
     const r = await oneStart(next++);
     results.push(r);
-    console.log(r.stalled
+    console.log(r.failed ? `start ${r.n}: not started (${r.why})` : r.stalled
       ? `start ${r.n}: STALLED after ${(r.ms / 1000).toFixed(0)} s (${r.why}); web process threads: ${r.busy.join(', ') || 'none'}`
       : `start ${r.n}: ready in ${r.ms.toFixed(0)} ms`);
   }
 }));
 const stalls = results.filter((r) => r.stalled).length;
-const ready = results.filter((r) => !r.stalled).map((r) => r.ms).sort((a, b) => a - b);
+const failed = results.filter((r) => r.failed).length;
+const ready = results.filter((r) => !r.stalled && !r.failed).map((r) => r.ms).sort((a, b) => a - b);
 const median = ready.length ? ready[Math.floor(ready.length / 2)].toFixed(0) : '-';
 console.log(`desktop starts: ${stalls} stalled of ${starts} (${sideBySide} side by side, ${allowedS} s allowed` +
-  `${cores ? `, ${cores} fresh cores each` : ''}); ` +
+  `${cores ? `, ${cores} fresh cores each` : ''})${failed ? `, ${failed} not started` : ''}; ` +
   `ready median ${median} ms, slowest ${ready.length ? ready.at(-1).toFixed(0) : '-'} ms`);
-process.exitCode = stalls ? 1 : 0;
+process.exitCode = stalls || failed ? 1 : 0;
