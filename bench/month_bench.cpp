@@ -44,13 +44,17 @@ std::string deepLists() {
   return text;
 }
 
-// Each run reads a text never read before: the facade keeps long texts it has read, and a
-// first reading is what a data file costs (white space at the end makes each text new).
-void readWithin200ms(benchmark::State& state, std::string text) {
-  state.counters["bytes"] = static_cast<double>(text.size());
+// Each run reads a text never read before, in this or an earlier run of the benchmark: the
+// facade keeps long texts it has read, and a first reading is what a data file costs. The
+// record's last key, a count of readings, makes each text new.
+void readWithin200ms(benchmark::State& state, const std::string& record) {
+  static std::size_t readings = 0;
+  const std::string open = record.substr(0, record.size() - 1) + ",\"reading\":";
+  std::string text;
+  state.counters["bytes"] = static_cast<double>(record.size());
   for (auto _ : state) {
     state.PauseTiming();
-    text.push_back(' ');
+    text = open + std::to_string(++readings) + "}";
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     std::string out = tolvenry::api::normalizeMonth(text);

@@ -14,11 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "js/indexed_map.h"
+#include "js/pool.h"
 
 namespace tolvenry {
 
-// Objects keep their keys in insertion order and find them in constant time.
-using Json = nlohmann::basic_json<js::IndexedMap>;
+// Objects keep their keys in insertion order and find them in constant time; the small parts
+// of lists and objects come from the pool of js/pool.h.
+using Json = nlohmann::basic_json<js::IndexedMap, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+                                  js::PoolAllocator>;
 
 namespace js {
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "js/js.h"
 
@@ -85,4 +88,38 @@ TEST(Js, Utf16Length) {
   EXPECT_EQ(js::utf16Length("abc"), 3u);
   EXPECT_EQ(js::utf16Length("休假"), 2u);
   EXPECT_EQ(js::utf16Length("\xF0\x9F\x8E\x88"), 2u);  // an emoji outside the BMP
+}
+
+// Values' parts come from per-thread pools: a value made in one thread is read and destroyed in
+// another after its maker has ended, while later threads draw on the blocks it left. A block
+// handed out twice would show as a changed value.
+TEST(Js, ValuesOutliveTheThreadsThatMadeThem) {
+  auto make = [](int seed) {
+    Json v = Json::array();
+    for (int i = 0; i < 3000; ++i) {
+      Json deep = seed * 10000 + i;
+      for (int d = 0; d < i % 7; ++d) deep = Json::array({deep, Json::object({{"k" + std::to_string(d), d}})});
+      v.push_back(std::move(deep));
+    }
+    return v;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Json> made(6);
+    std::vector<std::thread> makers;
+    for (int t = 0; t < 6; ++t) makers.emplace_back([&, t] { made[t] = make(round * 6 + t); });
+    for (auto& m : makers) m.join();
+    std::vector<std::string> texts;
+    for (const auto& v : made) texts.push_back(v.dump());
+    // New threads fill the blocks the makers left, then the old values are checked and freed
+    // on yet another thread.
+    std::vector<Json> more(6);
+    std::vector<std::thread> others;
+    for (int t = 0; t < 6; ++t) others.emplace_back([&, t] { more[t] = make(100 + t); });
+    for (auto& o : others) o.join();
+    for (int t = 0; t < 6; ++t) {
+      EXPECT_EQ(made[t].dump(), texts[t]) << round << " " << t;
+      EXPECT_EQ(more[t], make(100 + t));
+    }
+    std::thread([&] { made.clear(); }).join();
+  }
 }
