@@ -123,3 +123,27 @@ TEST(Js, ValuesOutliveTheThreadsThatMadeThem) {
     std::thread([&] { made.clear(); }).join();
   }
 }
+
+// Text for people: the same as dump(2) for records of ordinary depth, and for a value nested far
+// deeper a text that grows with its size only and reads back as the same value.
+TEST(Js, IndentedText) {
+  const Json ordinary[] = {
+      Json::parse(R"({"a": [], "b": {}, "c": [1, [2, {"d": null}], "休假\n\"x\""], "e": {"f": {"g": [true, 1.5]}}})"),
+      Json::parse("[[], {}, [[[]]]]"), Json::parse("3"), Json::parse("\"文字\""), Json::array(), Json::object(),
+  };
+  for (const auto& v : ordinary) EXPECT_EQ(js::indentedText(v), v.dump(2)) << v.dump();
+  Json shallow = Json::parse("[1]");
+  for (std::size_t d = 1; d < js::INDENTED_DEPTH; ++d) shallow = Json::array({shallow});
+  EXPECT_EQ(js::indentedText(shallow), shallow.dump(2));
+
+  Json deep = Json::array();
+  for (int i = 0; i < 40; ++i) {
+    Json v = i;
+    for (int d = 0; d < 250; ++d) v = (d % 2) ? Json::array({v}) : Json::object({{"k", v}});
+    deep.push_back(v);
+  }
+  const std::string text = js::indentedText(deep);
+  EXPECT_EQ(Json::parse(text), deep);
+  EXPECT_LT(text.size(), 10 * deep.dump().size());
+  EXPECT_GT(deep.dump(2).size(), 50 * deep.dump().size());
+}
