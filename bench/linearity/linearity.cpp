@@ -1,6 +1,6 @@
 // How each facade operation's time grows with its input. Every operation is called on inputs
-// grown along each dimension that reaches it (persons, dates, note keys, text length, nesting
-// depth, chat lines) at sizes x1, x2, x4 and x8. The growth exponent over the last two
+// grown along each dimension that reaches it (persons, dates, note keys, names off the roster,
+// text length, nesting depth, chat lines) at sizes x1, x2, x4 and x8. The growth exponent over the last two
 // doublings (log2 of the time at x8 over the time at x2, halved) is 1 for a linear operation
 // and about 1.1 for n log n; an exponent over 1.5 is marked. Times are the quickest of a few
 // calls, so a month text the facade keeps is read once: they are the times of the calls that
@@ -32,7 +32,7 @@ struct Inputs {
 };
 
 struct Size {
-  int persons = 6, dates = 31, notes = 300, textLength = 8, depth = 2, chatMessages = 6;
+  int persons = 6, dates = 31, notes = 300, textLength = 8, depth = 2, chatMessages = 6, strangers = 0;
 };
 
 const char* const kWeekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
@@ -44,8 +44,9 @@ std::string padded(const std::string& s, int length) {
 }
 
 // The month: `persons` people with availability of their own, `dates` days from 1/1 on, notes
-// of `notes` keys, names and note texts of `textLength` characters, and an unknown key nested
-// `depth` deep.
+// of `notes` keys, names and note texts of `textLength` characters, an unknown key nested
+// `depth` deep, and availability kept for `strangers` names not on the roster (as a file
+// written by hand, or by another program, may hold).
 Json month(const Size& s) {
   Json D = Json::parse(api::seedMonth());
   const Json seed = D;
@@ -71,6 +72,7 @@ Json month(const Size& s) {
     black[name] = Json::array();
     for (const auto& [code, _] : seed["shifts"].items()) elig[code][name] = days;
   }
+  for (int p = 0; p < s.strangers; ++p) avail["gone" + std::to_string(p)] = Json::array({0, 1});
   D["persons"] = persons;
   D["avail"] = avail;
   D["xpost"] = xpost;
@@ -263,6 +265,7 @@ const std::vector<Dimension>& dimensions() {
       {"persons", [](Size& s, int k) { s.persons = 6 * k; }},
       {"dates", [](Size& s, int k) { s.dates = 7 * k; }, 8},  // 62 dates at most
       {"notes", [](Size& s, int k) { s.notes = 2000 * k; }},
+      {"strangers", [](Size& s, int k) { s.strangers = 2000 * k; }},
       {"text", [](Size& s, int k) { s.textLength = 250 * k; }},
       {"nesting", [](Size& s, int k) { s.depth = 30 * k; }, 8},       // 256 levels at most
       {"chat", [](Size& s, int k) { s.chatMessages = 12 * k; }, 8},  // 20,000 characters at most
