@@ -7,7 +7,8 @@
 // follow the first (the page's redraws).
 //
 //   tolvenry-linearity [--to K] [NAME...]   only the operations whose name contains one of NAMEs;
-//                                           sizes up to xK (8; a power of two)
+//                                           sizes up to xK (8; a power of two), or as far as
+//                                           the page's limits go along a dimension
 //   tolvenry-linearity --month DIMENSION K  prints the month of size xK along DIMENSION
 #include <algorithm>
 #include <chrono>
@@ -257,16 +258,17 @@ const std::vector<Operation>& operations() {
 struct Dimension {
   const char* name;
   std::function<void(Size&, int)> grow;  // the size at factor 1, 2, 4, 8, ...
-  int most = 1 << 10;                    // the largest factor the page's limits let in
+  int most;                              // the largest factor the page's limits let in
 };
 
 const std::vector<Dimension>& dimensions() {
   static const std::vector<Dimension> dims = {
-      {"persons", [](Size& s, int k) { s.persons = 6 * k; }},
-      {"dates", [](Size& s, int k) { s.dates = 7 * k; }, 8},  // 62 dates at most
-      {"notes", [](Size& s, int k) { s.notes = 2000 * k; }},
-      {"strangers", [](Size& s, int k) { s.strangers = 2000 * k; }},
-      {"text", [](Size& s, int k) { s.textLength = 250 * k; }},
+      {"persons", [](Size& s, int k) { s.persons = 6 * k; }, 16},  // 100 persons at most
+      {"dates", [](Size& s, int k) { s.dates = 7 * k; }, 8},       // 62 dates at most
+      // The page reads files of 2 MB at most.
+      {"notes", [](Size& s, int k) { s.notes = 2000 * k; }, 32},
+      {"strangers", [](Size& s, int k) { s.strangers = 2000 * k; }, 32},
+      {"text", [](Size& s, int k) { s.textLength = 250 * k; }, 16},
       {"nesting", [](Size& s, int k) { s.depth = 30 * k; }, 8},       // 256 levels at most
       {"chat", [](Size& s, int k) { s.chatMessages = 12 * k; }, 8},  // 20,000 characters at most
   };
