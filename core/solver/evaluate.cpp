@@ -316,8 +316,26 @@ Evaluator::Terms Evaluator::wordsTermsPopcnt(int p, const std::uint64_t* b, doub
 }
 #endif
 
+void Evaluator::rememberWalks() {
+  if (words_) walked_.assign(std::size_t{1} << kWalkedBits, Walked{});
+}
+
+Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live) const {
+  if (walked_.empty()) return (this->*wordsWalk_)(p, b, live);
+  std::uint64_t h = (b[0] * 0x9E3779B97F4A7C15ULL) ^ (b[1] * 0xC2B2AE3D27D4EB4FULL) ^ (b[2] * 0x165667B19E3779F9ULL) ^
+                    (b[3] * 0xD6E8FEB86659FD93ULL) ^ (static_cast<std::uint64_t>(p) * 0xFF51AFD7ED558CCDULL);
+  h ^= h >> 31;
+  Walked& w = walked_[(h * 0x94D049BB133111EBULL) >> (64 - kWalkedBits)];
+  if (w.p != p || w.words[0] != b[0] || w.words[1] != b[1] || w.words[2] != b[2] || w.words[3] != b[3]) {
+    w.terms = (this->*wordsWalk_)(p, b, live);
+    w.p = p;
+    std::copy_n(b, 4, w.words);
+  }
+  return w.terms;
+}
+
 Evaluator::Terms Evaluator::personTermsWords(int p) const {
-  return (this->*wordsWalk_)(p, bits_.data() + static_cast<std::size_t>(p) * 4, liveTotal_[p]);
+  return recalled(p, bits_.data() + static_cast<std::size_t>(p) * 4, liveTotal_[p]);
 }
 
 Evaluator::Terms Evaluator::personTermsWalk(int p) const {
@@ -765,7 +783,7 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
     // running total gives the new total, the early-shift word the count of early shifts; hard
     // terms are at least 0 and soft terms at least their floor.
     if (whole || p != old || !exactHours_) {
-      m.now[i] = (this->*wordsWalk_)(p, b, live);
+      m.now[i] = recalled(p, b, live);
       continue;
     }
     m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
@@ -777,7 +795,7 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
 void Evaluator::finish(Move& m) const {
   for (int i = 0; i < m.count; ++i)
     if (m.pending >> i & 1) {
-      m.now[i] = (this->*wordsWalk_)(m.p[i], m.words[i], m.live[i]);
+      m.now[i] = recalled(m.p[i], m.words[i], m.live[i]);
       m.pending &= ~(1 << i);
       return;
     }

@@ -57,6 +57,10 @@ class Evaluator {
   // fast path); false forces the day-by-day walk, which must give the same numbers.
   explicit Evaluator(const SolverModel& M, bool wordRows = true);
 
+  // Keeps the latest word walks in a table of about 300 KB (see walked_), for a search that
+  // prices many moves: without it every walk is made again.
+  void rememberWalks();
+
   // Replaces the assignment and evaluates it from scratch.
   void load(const std::vector<int>& assign);
   // The price of an unfilled slot and the extra of an unfilled core slot (100000 and 25000);
@@ -138,6 +142,7 @@ class Evaluator {
   Terms wordsBody(int p, const std::uint64_t* b, double live) const;
   Terms wordsTerms(int p, const std::uint64_t* b, double live) const;
   Terms wordsTermsPopcnt(int p, const std::uint64_t* b, double live) const;
+  Terms recalled(int p, const std::uint64_t* b, double live) const;
   Terms personTermsWords(int p) const;
   static int codeIn(const std::uint64_t* b, int d) {
     for (int c = 0; c < 4; ++c)
@@ -182,6 +187,17 @@ class Evaluator {
   // person's total can follow the changes instead of being summed again.
   bool exactHours_ = false;
   std::vector<double> liveTotal_;
+  // Word walks already made: a person's terms follow from their code words alone (the running
+  // total too), and a search keeps coming back to the same rows, so most walks are found in
+  // this table (one entry per hash of person and words, the latest walk kept). Empty unless
+  // rememberWalks() was called.
+  struct Walked {
+    std::uint64_t words[4];
+    Terms terms;
+    int p = -1;
+  };
+  static constexpr int kWalkedBits = 12;
+  mutable std::vector<Walked> walked_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words

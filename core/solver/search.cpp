@@ -107,6 +107,7 @@ class Search {
   Search(const SolverModel& M, const PinPlan& pins)
       : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS),
         W_(static_cast<int>(M.weeks.size())), ev_(M), pinned_(pins.slotPerson) {
+    ev_.rememberWalks();
     cand_.resize(S_);
     for (int k = 0; k < S_; ++k) {
       const Slot& s = M.slots[k];

@@ -163,7 +163,7 @@ TEST(Search, MonthsLongerThanSixtyFourDays) {
 }
 
 // The incremental evaluation gives exactly the numbers of a full one after any sequence of
-// trials, kept or undone, and the day walk agrees with the word walk.
+// trials, kept or undone, and the day walk agrees with the word walk, remembered or not.
 TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
   std::mt19937 rng(77);
   for (int i = 0; i < 120; ++i) {
@@ -171,11 +171,13 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
     const auto M = solver::buildModel(c.data, c.rules);
     const int S = static_cast<int>(M.slots.size());
     if (S == 0 || M.n == 0) continue;
-    solver::Evaluator fast(M), walk(M, false);
+    solver::Evaluator fast(M), walk(M, false), recalling(M);
+    recalling.rememberWalks();
     std::vector<int> start(S);
     for (auto& p : start) p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
     fast.load(start);
     walk.load(start);
+    recalling.load(start);
     ASSERT_EQ(fast.cost(), solver::evalAssign(start, M, false).cost);
     for (int step = 0; step < 200; ++step) {
       const int changes = 1 + step % 3;
@@ -184,9 +186,12 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
         const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
         fast.set(k, p);
         walk.set(k, p);
+        recalling.set(k, p);
       }
       const double trial = fast.evaluate();
       ASSERT_EQ(trial, walk.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(trial, recalling.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.trialHard(), recalling.trialHard());
       const auto full = solver::evalAssign(fast.assign(), M, false);
       ASSERT_EQ(trial, full.cost) << "case " << i << " step " << step;
       ASSERT_EQ(fast.trialHard(), full.hard);
@@ -194,9 +199,11 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
       if (step % 2) {
         fast.commit();
         walk.commit();
+        recalling.commit();
       } else {
         fast.rollback();
         walk.rollback();
+        recalling.rollback();
       }
       ASSERT_EQ(fast.cost(), solver::evalAssign(fast.assign(), M, false).cost) << "case " << i << " step " << step;
       ASSERT_EQ(fast.assign(), walk.assign());
@@ -270,7 +277,8 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
 // A move made right after its probe keeps the terms the probe walked, and a commit keeps the
 // sums the bounds start from; whatever the order of trials, commits and rollbacks (a commit of
 // an unpriced trial, of a trial priced without the sums, right after a rollback), the price is
-// that of a full evaluation and the bounds are those of the same assignment loaded afresh.
+// that of a full evaluation and the bounds are those of the same assignment loaded afresh (by
+// an evaluator that makes every walk anew).
 TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
   std::mt19937 rng(4242);
   for (int i = 0; i < 60; ++i) {
@@ -280,6 +288,7 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
     if (S == 0 || M.n == 0) continue;
     const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
+    ev.rememberWalks();
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
       const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
