@@ -812,6 +812,18 @@ void Evaluator::flatten(Move& m) const {
   for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
   m.flat = x.lin + unfilledWeight_ * m.unfilled + coreWeight_ * m.unfilledCore;
   m.flatMargin = 1e-9 * x.moved;
+  m.lin = x.lin, m.moved = x.moved, m.total = x.total, m.totalSq = x.totalSq, m.hi = x.hi, m.lo = x.lo;
+}
+
+double Evaluator::keptBound(const Move& m) const {
+  // Only whether the move changes the holders of the extremes depends on the sums.
+  Delta x;
+  x.lin = m.lin, x.moved = m.moved, x.total = m.total, x.totalSq = m.totalSq, x.hi = m.hi, x.lo = m.lo;
+  for (int i = 0; i < m.count; ++i) {
+    x.hiKept = x.hiKept && m.p[i] != sums_.hiP;
+    x.loKept = x.loKept && m.p[i] != sums_.loP;
+  }
+  return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
 }
 
 double Evaluator::flatBound(const Move& m) const {

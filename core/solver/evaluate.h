@@ -104,6 +104,8 @@ class Evaluator {
     Terms now[2];
     int unfilled = 0, unfilledCore = 0;  // their changes
     double flat = 0, flatMargin = 0;     // its change of the terms outside the balance
+    // flatten()'s record of what the move changes in the sums behind the bounds
+    double lin = 0, moved = 0, total = 0, totalSq = 0, hi = 0, lo = 0;
     int pending = 0;                     // bit i: person i's terms are only a floor yet
     std::uint64_t words[2][4];
     double live[2];
@@ -114,9 +116,12 @@ class Evaluator {
   void finish(Move& m) const;
   double bound(const Move& m) const;
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
-  // up the move's part of it (right after the probe).
+  // up the move's part of it (right after the probe). keptBound(m) is bound(m) from what
+  // flatten() added up, for as long as the probe's record stays true, even after other moves
+  // were made.
   void flatten(Move& m) const;
   double flatBound(const Move& m) const;
+  double keptBound(const Move& m) const;
   // Right after the probed move m was made (nothing else changed since the probe): the terms
   // the probe walked stand for the trial's, so that evaluate() does not walk them again.
   void reuse(const Move& m);

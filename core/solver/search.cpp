@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #ifndef __EMSCRIPTEN__
 #include <atomic>
@@ -352,7 +353,7 @@ class Search {
   // another slot o of that day (the displaced person takes it). partner() finds o, -1 for a
   // plain change, or kSkip for a swap whose displaced person may not take o's shift.
   static constexpr int kSkip = -2;
-  int partner(int k, int np) const {
+  [[gnu::always_inline]] int partner(int k, int np) const {
     const int o = np >= 0 ? ev_.holderSlot(np, slotDay_[k], k) : -1;
     const int old = ev_.assign()[k];
     if (o >= 0 && old >= 0 && !M_.eligible(old, slotDay_[k], slotCode_[o])) return kSkip;
@@ -379,9 +380,11 @@ class Search {
   }
 
   // --- Descent --------------------------------------------------------------------------
-  // Best-improvement passes: every slot's every other candidate is tried and the cheapest
-  // move that beats the current cost is made. A pass makes one move, so most moves keep what
-  // the last pass found out about them: a move's probe stays true while its slot and the
+  // Best-improvement passes: the cheapest of all moves (every slot's every other candidate)
+  // that beats the current cost is made, of equal ones the first in slot and candidate order.
+  // A pass takes every move's bound, then prices the moves from the lowest bound up, until
+  // the next bound is above the best price found. A pass makes one move, so most moves keep
+  // what the last pass found out about them: a move's probe stays true while its slot and the
   // persons it changes stay as they were, and only its bound is taken again.
   struct Probed {
     long long step = -1;  // the pass it was probed in
@@ -389,12 +392,18 @@ class Search {
     bool quick = false;   // `move` holds the probe (else the move is made to be priced)
     Evaluator::Move move;
   };
+  struct Open {  // a move that may beat the current cost: its bound, candidate entry and slot
+    double bound;
+    std::size_t entry;
+    int k;
+    bool operator>(const Open& x) const { return bound != x.bound ? bound > x.bound : entry > x.entry; }
+  };
 
   void descend() {
     const long long first = ++step_;
     for (int pass = 0; pass < 60; ++pass, ++step_) {
-      int bk = -1, bp = -1;
-      double bc = ev_.cost();
+      const double now = ev_.cost();
+      open_.clear();
       for (int k = 0; k < S_; ++k) {
         const int cur = ev_.assign()[k];
         const std::vector<int>& cand = cand_[k];
@@ -411,21 +420,40 @@ class Search {
           }
           if (e.o == kSkip) continue;
           ++priced_;
-          bool made = !e.quick;
-          if (made) apply(k, p, e.o);
-          if (made ? ev_.lowerBound() >= bc : (ev_.flatBound(e.move) >= bc || ev_.bound(e.move) >= bc)) {
-            // it cannot beat the best found
-            if (made) ev_.rollback();
-            continue;
+          double bound;
+          if (e.quick) {
+            if (ev_.flatBound(e.move) >= now) continue;
+            bound = ev_.keptBound(e.move);
+          } else {
+            apply(k, p, e.o);
+            bound = ev_.lowerBound();
+            ev_.rollback();
           }
-          if (!made) apply(k, p, e.o), ev_.reuse(e.move);
-          const double c = ev_.evaluate(false);
-          ev_.rollback();
-          if (ev_.cost() - c > 1e-9 && c < bc) {
-            bc = c;
-            bk = k;
-            bp = p;
-          }
+          if (bound < now) open_.push_back({bound, candStart_[k] + i, k});
+        }
+      }
+      // A move is priced only while its bound can still beat (or, earlier in order, equal)
+      // the best price found; every bound is below its price.
+      std::make_heap(open_.begin(), open_.end(), std::greater<>{});
+      int bk = -1, bp = -1;
+      std::size_t bestEntry = 0;
+      double bc = now;
+      while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
+        const Open x = open_.back();
+        open_.pop_back();
+        if (bk >= 0 ? x.bound > bc : x.bound >= now) break;
+        const int p = cand_[x.k][x.entry - candStart_[x.k]];
+        const Probed& e = probed_[x.entry];
+        apply(x.k, p, e.o);
+        if (e.quick) ev_.reuse(e.move);
+        const double c = ev_.evaluate(false);
+        ev_.rollback();
+        if (now - c > 1e-9 && (c < bc || (c == bc && bk >= 0 && x.entry < bestEntry))) {
+          bc = c;
+          bk = x.k;
+          bp = p;
+          bestEntry = x.entry;
         }
       }
       if (bk < 0) break;
@@ -655,6 +683,7 @@ class Search {
   Evaluator::Move move_;
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
+  std::vector<Open> open_;
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;

@@ -336,6 +336,64 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
   }
 }
 
+// A probe's bound taken again later, while the persons and the slot it names keep their slots
+// but other moves were made, is the bound of the same probe taken then; and it stays below
+// the price of the move made at that time.
+TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
+  std::mt19937 rng(2718);
+  int checked = 0;
+  for (int i = 0; i < 60; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator ev(M), scratch(M);
+    ev.rememberWalks();
+    ev.load(randomStart(M, rng));
+    struct Kept {
+      int k, np, o;
+      std::vector<int> then;
+      solver::Evaluator::Move m;
+    };
+    std::vector<Kept> kept;
+    auto move = [&](solver::Evaluator& e, int k, int np, int o) { o >= 0 ? e.swap(k, o) : e.set(k, np); };
+    for (int step = 0; step < 120; ++step) {
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (np == ev.assign()[k]) continue;
+      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      Kept x{k, np, o, ev.assign(), {}};
+      if (ev.probe(k, np, o, x.m)) {
+        ev.flatten(x.m);
+        ASSERT_EQ(ev.keptBound(x.m), ev.bound(x.m)) << what;
+        kept.push_back(std::move(x));
+      }
+      if (step % 2 == 0) {  // make a random move, then look at the probes still true
+        move(ev, k, np, o);
+        ev.commit();
+      }
+      const std::vector<int>& now = ev.assign();
+      std::erase_if(kept, [&](const Kept& y) {
+        if (now[y.k] != y.then[y.k]) return true;
+        for (int s = 0; s < S; ++s)
+          for (int j = 0; j < y.m.count; ++j)
+            if ((now[s] == y.m.p[j] || y.then[s] == y.m.p[j]) && now[s] != y.then[s]) return true;
+        return false;
+      });
+      for (const Kept& y : kept) {
+        ASSERT_EQ(ev.keptBound(y.m), ev.bound(y.m)) << what;
+        scratch.load(now);
+        move(scratch, y.k, y.np, y.o);
+        ASSERT_LE(ev.keptBound(y.m), scratch.evaluate()) << what;
+        ++checked;
+      }
+      if (kept.size() > 12) kept.erase(kept.begin());
+    }
+  }
+  EXPECT_GT(checked, 1000);  // probes outlive moves elsewhere
+}
+
 // The stronger search: it reaches the bound on the seed month, never ends worse than the
 // standard search (fewer hard breaks first, then cost), and gives the same rota on any number
 // of threads.
