@@ -732,6 +732,29 @@ double Evaluator::lowerBound() {
   return boundOf(x, unfilled_, unfilledCore_);
 }
 
+[[gnu::always_inline]] inline void Evaluator::changeCells(Move& m, int i, int cells, const int* day, const int* code, bool floor) const {
+  const int p = m.p[i];
+  std::uint64_t* b = m.words[i];
+  std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
+  double& live = m.live[i] = liveTotal_[p];
+  for (int j = 0; j < cells; ++j) {
+    const int d = day[j], to = code[j];
+    const std::uint64_t bit = std::uint64_t{1} << d;
+    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+    if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
+    if (to >= 0) b[to] |= bit, live += h[to];
+  }
+  if (!floor) {
+    m.now[i] = recalled(p, b, live);
+    m.pending &= ~(1 << i);
+    return;
+  }
+  // The least the terms can be: the running total gives the new total, the early-shift word
+  // the count of early shifts; hard terms are at least 0 and soft terms at least their floor.
+  m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
+  m.pending |= 1 << i;
+}
+
 bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
   if (!words_) return false;
   const int d = slotDay_[k], old = assign_[k];
@@ -769,26 +792,22 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
     }
     change(np, slotCode_[k]);
   }
-  const std::uint64_t bit = std::uint64_t{1} << d;
   m.pending = 0;
   for (int i = 0; i < m.count; ++i) {
-    const int p = m.p[i], to = code[i];
-    std::uint64_t* b = m.words[i];
-    std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
-    double& live = m.live[i] = liveTotal_[p];
-    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
-    if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
-    if (to >= 0) b[to] |= bit, live += h[to];
-    // The person giving up slot k (listed first) may wait: the least their terms can be. The
-    // running total gives the new total, the early-shift word the count of early shifts; hard
-    // terms are at least 0 and soft terms at least their floor.
-    if (whole || p != old || !exactHours_) {
-      m.now[i] = recalled(p, b, live);
-      continue;
-    }
-    m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
-    m.pending |= 1 << i;
+    // The person giving up slot k (listed first) may wait (see changeCells()).
+    changeCells(m, i, 1, &d, &code[i], !whole && m.p[i] == old && exactHours_);
   }
+  return true;
+}
+
+bool Evaluator::movePerson(Move& m, int i, int p, int cells, const int* day, const int* code) const {
+  if (!words_ || p < 0 || p >= n_) return false;
+  for (int j = 0; j < cells; ++j)
+    if (day[j] < 0 || day[j] >= DAYS_ || holder_[static_cast<std::size_t>(p) * DAYS_ + day[j]] == kManySlots) return false;
+  m.p[i] = p;
+  m.count = i + 1;
+  m.pending &= (1 << i) - 1;
+  changeCells(m, i, cells, day, code, false);
   return true;
 }
 

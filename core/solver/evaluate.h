@@ -113,6 +113,11 @@ class Evaluator {
   // With `whole` false the person giving up slot k may be left at the least their terms can
   // be (the bound is then looser) until finish() walks them.
   bool probe(int k, int np, int o, Move& m, bool whole = true) const;
+  // A move built person by person, for moves probe() does not make: person i of m (those
+  // before it kept, those after it dropped) is p with code[j] on day[j] (-1: off), walked
+  // whole; m.unfilled and m.unfilledCore are for the caller to set. False where the quick way
+  // does not apply (a month walked day by day, p holding two slots one of those days).
+  bool movePerson(Move& m, int i, int p, int cells, const int* day, const int* code) const;
   void finish(Move& m) const;
   double bound(const Move& m) const;
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
@@ -155,6 +160,9 @@ class Evaluator {
     return -1;
   }
   Terms personTermsWalk(int p) const;
+  // Person i of m: the words and running total of m.p[i] with the given day codes, then
+  // their terms, or with `floor` the least they can be (pending, until finish()).
+  void changeCells(Move& m, int i, int cells, const int* day, const int* code, bool floor) const;
   int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);

@@ -365,15 +365,6 @@ class Search {
     else
       ev_.set(k, np);
   }
-  // The move's lower bound, probed without making it where the evaluator can; otherwise the
-  // move is made (`made`) and its bound taken.
-  double moveBound(int k, int np, int o, bool& made) {
-    ++priced_;
-    if (ev_.probe(k, np, o, move_)) return ev_.bound(move_);
-    apply(k, np, o);
-    made = true;
-    return ev_.lowerBound();
-  }
   void load(const std::vector<int>& assign) {
     ++priced_;
     ev_.load(assign);
@@ -612,62 +603,65 @@ class Search {
   // Whether the trial costs less than the current assignment; the bound settles most.
   bool cheaper() { return ++priced_, ev_.lowerBound() < ev_.cost() && ev_.evaluate() < ev_.cost(); }
 
-  // The second steps of a repair are tried on top of the first one, made for the while
-  // (the current assignment is then the first step); a second step is kept when the whole
-  // costs less than `before`, the cost without the first step; failing that, the caller takes
-  // the first step back.
-  bool keptBelow(int k, int p, double before) {
-    const int o = partner(k, p);
-    if (o == kSkip) return false;
-    bool made = false;
-    if (moveBound(k, p, o, made) >= before) {
-      if (made) ev_.rollback();
-      return false;
-    }
-    if (!made) apply(k, p, o), ev_.reuse(move_);
+  // A repair in two steps, the first step not kept by itself: the whole is priced from the
+  // assignment as it stands, by the bound of move_ where `quick` (move_ then describes the
+  // whole), else by making it; it is kept when it costs less than the assignment. make()
+  // makes the whole as a trial.
+  template <class Make>
+  bool keptBelow(bool quick, Make make) {
+    const double before = ev_.cost();
+    ++priced_;
+    if (quick && ev_.bound(move_) >= before) return false;
+    make();
+    if (quick)
+      ev_.reuse(move_);
+    else if (ev_.lowerBound() >= before)
+      return ev_.rollback(), false;
     if (ev_.evaluate() < before) return ev_.commit(), true;
     ev_.rollback();
     return false;
   }
-  void keepForNow() {
-    ev_.evaluate();
-    ev_.commit();
-  }
 
   bool repairWith(int k, int p) {
-    const int d = slotDay_[k];
-    const double before = ev_.cost();
+    const int d = slotDay_[k], codeK = slotCode_[k];
     if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
       // p moves over from o; then someone free that day may take o.
       ev_.set(o, -1);
       ev_.set(k, p);
       if (cheaper()) return ev_.commit(), true;
-      keepForNow();
-      for (int p2 : cand_[o])
-        if (p2 != p && ev_.holderSlot(p2, d, -1) < 0 && keptBelow(o, p2, before)) return true;
-      ev_.set(k, -1);
-      ev_.set(o, p);
-      keepForNow();
+      ev_.rollback();
+      bool quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+      const int codeO = slotCode_[o];
+      for (int p2 : cand_[o]) {
+        if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
+        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d, &codeO);
+        if (keptBelow(whole, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
+      }
       return false;
     }
     ev_.set(k, p);
     if (++priced_, ev_.evaluate() < ev_.cost()) return ev_.commit(), true;
-    if (!(ev_.trialHard() > ev_.hard())) {
-      ev_.rollback();
-      return false;
-    }
-    // p breaks a hard rule by taking k: p may give up a slot near d to someone else.
-    keepForNow();
+    const bool breaks = ev_.trialHard() > ev_.hard();
+    ev_.rollback();
+    if (!breaks) return false;
+    // p breaks a hard rule by taking k: p may give up a slot near d to someone else (or trade
+    // it for theirs that day).
     const int w = M_.weekOfDay[d];
     for (int k2 = 0; k2 < S_; ++k2) {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
-      for (int p2 : cand_[k2])
-        if (p2 != p && keptBelow(k2, p2, before)) return true;
+      for (int p2 : cand_[k2]) {
+        if (p2 == p) continue;
+        const int o2 = partner(k2, p2);
+        if (o2 == kSkip) continue;
+        const int days[2] = {d, d2}, codes[2] = {codeK, o2 >= 0 ? slotCode_[o2] : -1}, codeK2 = slotCode_[k2];
+        const bool whole = ev_.movePerson(move_, 0, p, 2, days, codes) && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
+        move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+        if (keptBelow(whole, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
+      }
     }
-    ev_.set(k, -1);
-    keepForNow();
     return false;
   }
 

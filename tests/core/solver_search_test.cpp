@@ -394,6 +394,68 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
   EXPECT_GT(checked, 1000);  // probes outlive moves elsewhere
 }
 
+// A move built person by person from the cells it changes (as repairs in two steps price
+// themselves) has about the bound of the move made, below its price; made, the terms it
+// walked stand for the trial's and give the price of a full evaluation.
+TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
+  std::mt19937 rng(1618);
+  int built = 0;
+  for (int i = 0; i < 80; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator ev(M);
+    ev.rememberWalks();
+    ev.load(randomStart(M, rng));
+    for (int step = 0; step < 150; ++step) {
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      const std::vector<int> before = ev.assign();
+      std::vector<int> after = before;
+      for (int j = 1 + step % 3; j > 0; --j)
+        after[std::uniform_int_distribution<int>(0, S - 1)(rng)] = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      const auto was = solver::evalAssign(before, M, false), will = solver::evalAssign(after, M, false);
+      std::vector<int> persons;
+      for (int p = 0; p < M.n; ++p)
+        for (int d = 0; d < M.DAYS; ++d)
+          if (was.grid[p * M.DAYS + d] != will.grid[p * M.DAYS + d]) {
+            persons.push_back(p);
+            break;
+          }
+      if (persons.empty() || persons.size() > 2) continue;
+      solver::Evaluator::Move m;
+      bool quick = true;
+      for (std::size_t x = 0; x < persons.size() && quick; ++x) {
+        std::vector<int> days, codes;
+        for (int d = 0; d < M.DAYS; ++d)
+          if (const int to = will.grid[persons[x] * M.DAYS + d]; was.grid[persons[x] * M.DAYS + d] != to) {
+            days.push_back(d);
+            codes.push_back(to);
+          }
+        quick = ev.movePerson(m, static_cast<int>(x), persons[x], static_cast<int>(days.size()), days.data(), codes.data());
+      }
+      if (!quick) continue;
+      ++built;
+      m.unfilled = will.unfilled - was.unfilled;
+      m.unfilledCore = will.unfilledCore - was.unfilledCore;
+      const double bound = ev.bound(m);
+      for (int k = 0; k < S; ++k)
+        if (after[k] != before[k]) ev.set(k, after[k]);
+      ev.reuse(m);
+      const double lower = ev.lowerBound(), cost = ev.evaluate();
+      ASSERT_EQ(cost, will.cost) << what;
+      ASSERT_LE(bound, cost) << what;
+      // (The made trial may have touched a third person, which can tighten its balance terms.)
+      ASSERT_NEAR(bound, lower, 1e-3 + 1e-6 * std::fabs(cost) + (M.rules.balance ? 1e4 : 0)) << what;
+      if (step % 2)
+        ev.commit();
+      else
+        ev.rollback();
+    }
+  }
+  EXPECT_GT(built, 1000);
+}
+
 // The stronger search: it reaches the bound on the seed month, never ends worse than the
 // standard search (fewer hard breaks first, then cost), and gives the same rota on any number
 // of threads.
