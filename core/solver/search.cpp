@@ -469,28 +469,22 @@ class Search {
     }
     prio[4] = 4;
     auto code = [&](int k) { return slotCode_[k] < 0 ? 4 : slotCode_[k]; };
+    // The three orders of the attempts, as numbers to sort by: fewest candidates, then shift
+    // priority, then day; priority, candidates, day; day, then the core order of the shifts.
+    const int C = n_ + 1;
+    std::vector<int> keys[3];
+    for (int k = 0; k < S_; ++k) {
+      const int ca = static_cast<int>(cand_[k].size()), pa = prio[code(k)], day = slotDay_[k];
+      keys[0].push_back((ca * 5 + pa) * DAYS_ + day);
+      keys[1].push_back((pa * C + ca) * DAYS_ + day);
+      keys[2].push_back(day * 5 + core[code(k)]);
+    }
     std::vector<int> kept(S_, -1), order(S_);
     int keptScore = INT_MAX;
     for (int attempt = 0; attempt < 40; ++attempt) {
       std::iota(order.begin(), order.end(), 0);
       for (int i = S_ - 1; i >= 1; --i) std::swap(order[i], order[rng.pick(i + 1)]);
-      const int mode = attempt % 3;
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto ca = cand_[a].size(), cb = cand_[b].size();
-        const int pa = prio[code(a)], pb = prio[code(b)];
-        if (mode == 0) {
-          if (ca != cb) return ca < cb;
-          if (pa != pb) return pa < pb;
-          return slotDay_[a] < slotDay_[b];
-        }
-        if (mode == 1) {
-          if (pa != pb) return pa < pb;
-          if (ca != cb) return ca < cb;
-          return slotDay_[a] < slotDay_[b];
-        }
-        if (slotDay_[a] != slotDay_[b]) return slotDay_[a] < slotDay_[b];
-        return core[code(a)] < core[code(b)];
-      });
+      sortByKey(order, keys[attempt % 3]);
       const bool enforce = attempt < 25;
       std::fill(dayCode_.begin(), dayCode_.end(), -1);
       std::fill(earlyWeek_.begin(), earlyWeek_.end(), 0);
@@ -522,6 +516,18 @@ class Search {
       }
     }
     return kept;
+  }
+
+  // `order` sorted by key[k], equal keys in the order they had (so as std::stable_sort).
+  void sortByKey(std::vector<int>& order, const std::vector<int>& key) {
+    int keys = 0;
+    for (int k : order) keys = std::max(keys, key[k] + 1);
+    bucket_.assign(static_cast<std::size_t>(keys) + 1, 0);
+    for (int k : order) ++bucket_[key[k] + 1];
+    for (int b = 1; b <= keys; ++b) bucket_[b] += bucket_[b - 1];
+    sorted_.resize(order.size());
+    for (int k : order) sorted_[bucket_[key[k]]++] = k;
+    order.swap(sorted_);
   }
 
   void place(std::vector<int>& assign, int k, int p) {
@@ -652,12 +658,20 @@ class Search {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
+      // p's part of move_ depends only on what p works on d2 after it: made once per code.
+      int first = -2;
+      bool quick = false;
+      const int codeK2 = slotCode_[k2];
       for (int p2 : cand_[k2]) {
         if (p2 == p) continue;
         const int o2 = partner(k2, p2);
         if (o2 == kSkip) continue;
-        const int days[2] = {d, d2}, codes[2] = {codeK, o2 >= 0 ? slotCode_[o2] : -1}, codeK2 = slotCode_[k2];
-        const bool whole = ev_.movePerson(move_, 0, p, 2, days, codes) && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
+        if (const int after = o2 >= 0 ? slotCode_[o2] : -1; after != first) {
+          const int days[2] = {d, d2}, codes[2] = {codeK, after};
+          quick = ev_.movePerson(move_, 0, p, 2, days, codes);
+          first = after;
+        }
+        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
         move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
         if (keptBelow(whole, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
       }
@@ -682,7 +696,7 @@ class Search {
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
   std::vector<int> earlyWeek_, cntShift_, cntTotal_;
-  std::vector<int> choices_, placeable_;
+  std::vector<int> choices_, placeable_, bucket_, sorted_;
   std::vector<int> pinned_;  // per slot, its pinned person or -1
   std::vector<int> free_;    // the slots that are not pinned, in slot order
 };
