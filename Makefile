@@ -62,10 +62,11 @@ serve: setup
 install: native
 	@cmake --install $(NATIVE) --prefix $(PREFIX)
 
-# Native benchmarks, then a generation and the page load in Chromium (the page's WebAssembly core).
+# Native benchmarks (the engine, then the facade's growth with its input), then a generation and the page load in Chromium (the page's WebAssembly core).
 bench: setup
 	@$(MAKE) --no-print-directory native web
 	@$(NATIVE)/bench/tolvenry-bench
+	@$(NATIVE)/bench/tolvenry-linearity
 	@node bench/engine.mjs
 	@node bench/browser-generate.mjs
 	@node bench/page-generate.mjs

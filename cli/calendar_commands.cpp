@@ -32,7 +32,7 @@ Register switchMonth({"switch", "switch FILE ROC MON [--rules FILE]  print the d
                         }
                         auto out = facadeResult(api::switchYearMonth(D->dump(), args[1], args[2], rules, R"({"nowMs": 0})", "null"));
                         if (!out) return kBadInput;
-                        std::cout << (*out)["data"].dump(2) << "\n";
+                        std::cout << js::indentedText((*out)["data"]) << "\n";
                         return 0;
                       }});
 

@@ -51,7 +51,7 @@ int parse(Args args) {
     if (!perDate) return kBadInput;
     b["perDate"] = std::move(*perDate);
   }
-  std::cout << blocks->dump(2) << "\n";
+  std::cout << js::indentedText(*blocks) << "\n";
   return 0;
 }
 

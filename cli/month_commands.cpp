@@ -10,7 +10,7 @@ namespace {
 int printRecord(const std::string& facadeText) {
   auto r = facadeResult(facadeText);
   if (!r) return kBadInput;
-  std::cout << r->dump(2) << "\n";
+  std::cout << js::indentedText(*r) << "\n";
   return 0;
 }
 

@@ -145,11 +145,12 @@ void switchYearMonth(Json& D, long long roc, long long mon, const Json& rules, s
 
   // Weekly habits are read from the old month before anything of it is replaced.
   const auto persons = month::personNames(D);
-  for (const auto& p : persons) staff::getStaffRule(D, p, nowMs);
+  const month::Month old = month::readMonth(D);
+  for (const auto& p : persons) staff::getStaffRule(D, old, p, nowMs);
   // So is the shop's demand by weekday (holidays take Sunday's), in the order of the shift table.
   std::map<std::string, Json> weekDemand;
   {
-    const Json table = month::demandTable(month::readMonth(D));
+    const Json table = month::demandTable(old);
     for (const auto& row : table["rows"]) {
       Json list = Json::array();
       for (const auto& c : table["codes"]) {

@@ -376,4 +376,37 @@ std::size_t nestingDepth(std::string_view text) {
   return deepest;
 }
 
+namespace {
+
+void writeIndented(const Json& v, std::size_t depth, std::string& out) {
+  const bool list = v.is_array();
+  if (!(list || v.is_object()) || v.empty() || depth >= INDENTED_DEPTH) {
+    out += v.dump();
+    return;
+  }
+  out += list ? "[\n" : "{\n";
+  bool first = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!first) out += ",\n";
+    first = false;
+    out.append(2 * (depth + 1), ' ');
+    if (!list) {
+      out += Json(it.key()).dump();
+      out += ": ";
+    }
+    writeIndented(*it, depth + 1, out);
+  }
+  out += '\n';
+  out.append(2 * depth, ' ');
+  out += list ? ']' : '}';
+}
+
+}  // namespace
+
+std::string indentedText(const Json& v) {
+  std::string out;
+  writeIndented(v, 0, out);
+  return out;
+}
+
 }  // namespace tolvenry::js

@@ -14,11 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "js/indexed_map.h"
+#include "js/pool.h"
 
 namespace tolvenry {
 
-// Objects keep their keys in insertion order and find them in constant time.
-using Json = nlohmann::basic_json<js::IndexedMap>;
+// Objects keep their keys in insertion order and find them in constant time; the small parts
+// of lists and objects come from the pool of js/pool.h.
+using Json = nlohmann::basic_json<js::IndexedMap, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+                                  js::PoolAllocator>;
 
 namespace js {
 
@@ -76,6 +79,13 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep);
 inline constexpr std::size_t MAX_DEPTH = 256;
 // The nesting depth of JSON text: brackets outside strings, counted in one pass.
 std::size_t nestingDepth(std::string_view text);
+
+// JSON text for people to read: as dump(2) writes it (two spaces of indentation a level) for the
+// first INDENTED_DEPTH levels; a list or object deeper than that is written compactly on the
+// line where it starts. The text grows with the value's size, never with its size times its
+// depth. Invalid UTF-8 throws, as in dump().
+inline constexpr std::size_t INDENTED_DEPTH = 32;
+std::string indentedText(const Json& v);
 
 // UTF-16 code-unit length of UTF-8 text (JavaScript's String.length).
 std::size_t utf16Length(std::string_view s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "month/month.h"
 #include "month/record.h"
@@ -509,15 +510,22 @@ ShopEditResult shopEdit(const ShopRecords& in, const Json& edit) {
 std::vector<std::string> dropUnknownPersons(Json& D) {
   std::vector<std::string> dropped;
   const auto roster = personNames(D);
-  auto known = [&](const std::string& k) { return std::find(roster.begin(), roster.end(), k) != roster.end(); };
+  const std::unordered_set<std::string> known(roster.begin(), roster.end());
+  std::unordered_set<std::string> named;
+  // A map with names off the roster is built anew from the names on it, in their order (erasing
+  // one key at a time would shift the rest each time).
   auto sweep = [&](Json& map) {
-    std::vector<std::string> gone;
+    bool any = false;
     for (const auto& [k, v] : map.items())
-      if (!known(k)) gone.push_back(k);
-    for (const auto& k : gone) {
-      map.erase(k);
-      if (std::find(dropped.begin(), dropped.end(), k) == dropped.end()) dropped.push_back(k);
-    }
+      if (!known.count(k)) {
+        any = true;
+        if (named.insert(k).second) dropped.push_back(k);
+      }
+    if (!any) return;
+    Json kept = Json::object();
+    for (auto& [k, v] : map.items())
+      if (known.count(k)) kept[k] = std::move(v);
+    map = std::move(kept);
   };
   for (Json* map : personMaps(D)) sweep(*map);
   return dropped;

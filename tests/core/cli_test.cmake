@@ -147,3 +147,18 @@ string(REPEAT "}" 50000 close)
 file(WRITE ${WORK}/deep.json "${open}1${close}")
 expect_run(ARGS solve --rules ${WORK}/deep.json STATUS 2 STDERR "^JSON 格式錯誤：資料的巢狀層數超過上限 256 層")
 expect_run(ARGS normalize ${WORK}/deep.json STATUS 2 STDERR "^JSON 格式錯誤：資料的巢狀層數超過上限 256 層")
+# A data file nested to the limit, many times over: its indentation stops growing past a few
+# dozen levels, so the printed month stays a few times as long as the file (fully indented,
+# these 200 KB of lists would print 25 MB).
+string(REPEAT "[" 250 open)
+string(REPEAT "]" 250 close)
+string(REPEAT "${open}1${close}," 400 lists)
+file(WRITE ${WORK}/deep-lists.json
+     "{\"persons\": [\"A\"], \"dates\": [\"2/1\"], \"shifts\": {\"E\": {}}, \"elig\": {}, \"demand\": {}, \"extra\": [${lists}0]}")
+execute_process(COMMAND ${CLI} normalize ${WORK}/deep-lists.json RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+string(LENGTH "${out}" printed)
+file(SIZE ${WORK}/deep-lists.json in)
+math(EXPR bound "10 * ${in}")
+if(NOT rc EQUAL 0 OR printed GREATER bound OR NOT out MATCHES "\n  \"extra\": \\[\n    \\[\n      \\[")
+  message(FATAL_ERROR "normalize of deep lists: status ${rc}, ${printed} bytes printed from ${in}")
+endif()

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "js/js.h"
 
@@ -85,4 +88,62 @@ TEST(Js, Utf16Length) {
   EXPECT_EQ(js::utf16Length("abc"), 3u);
   EXPECT_EQ(js::utf16Length("休假"), 2u);
   EXPECT_EQ(js::utf16Length("\xF0\x9F\x8E\x88"), 2u);  // an emoji outside the BMP
+}
+
+// Values' parts come from per-thread pools: a value made in one thread is read and destroyed in
+// another after its maker has ended, while later threads draw on the blocks it left. A block
+// handed out twice would show as a changed value.
+TEST(Js, ValuesOutliveTheThreadsThatMadeThem) {
+  auto make = [](int seed) {
+    Json v = Json::array();
+    for (int i = 0; i < 3000; ++i) {
+      Json deep = seed * 10000 + i;
+      for (int d = 0; d < i % 7; ++d) deep = Json::array({deep, Json::object({{"k" + std::to_string(d), d}})});
+      v.push_back(std::move(deep));
+    }
+    return v;
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Json> made(6);
+    std::vector<std::thread> makers;
+    for (int t = 0; t < 6; ++t) makers.emplace_back([&, t] { made[t] = make(round * 6 + t); });
+    for (auto& m : makers) m.join();
+    std::vector<std::string> texts;
+    for (const auto& v : made) texts.push_back(v.dump());
+    // New threads fill the blocks the makers left, then the old values are checked and freed
+    // on yet another thread.
+    std::vector<Json> more(6);
+    std::vector<std::thread> others;
+    for (int t = 0; t < 6; ++t) others.emplace_back([&, t] { more[t] = make(100 + t); });
+    for (auto& o : others) o.join();
+    for (int t = 0; t < 6; ++t) {
+      EXPECT_EQ(made[t].dump(), texts[t]) << round << " " << t;
+      EXPECT_EQ(more[t], make(100 + t));
+    }
+    std::thread([&] { made.clear(); }).join();
+  }
+}
+
+// Text for people: the same as dump(2) for records of ordinary depth, and for a value nested far
+// deeper a text that grows with its size only and reads back as the same value.
+TEST(Js, IndentedText) {
+  const Json ordinary[] = {
+      Json::parse(R"({"a": [], "b": {}, "c": [1, [2, {"d": null}], "休假\n\"x\""], "e": {"f": {"g": [true, 1.5]}}})"),
+      Json::parse("[[], {}, [[[]]]]"), Json::parse("3"), Json::parse("\"文字\""), Json::array(), Json::object(),
+  };
+  for (const auto& v : ordinary) EXPECT_EQ(js::indentedText(v), v.dump(2)) << v.dump();
+  Json shallow = Json::parse("[1]");
+  for (std::size_t d = 1; d < js::INDENTED_DEPTH; ++d) shallow = Json::array({shallow});
+  EXPECT_EQ(js::indentedText(shallow), shallow.dump(2));
+
+  Json deep = Json::array();
+  for (int i = 0; i < 40; ++i) {
+    Json v = i;
+    for (int d = 0; d < 250; ++d) v = (d % 2) ? Json::array({v}) : Json::object({{"k", v}});
+    deep.push_back(v);
+  }
+  const std::string text = js::indentedText(deep);
+  EXPECT_EQ(Json::parse(text), deep);
+  EXPECT_LT(text.size(), 10 * deep.dump().size());
+  EXPECT_GT(deep.dump(2).size(), 50 * deep.dump().size());
 }
