@@ -316,8 +316,26 @@ Evaluator::Terms Evaluator::wordsTermsPopcnt(int p, const std::uint64_t* b, doub
 }
 #endif
 
+void Evaluator::rememberWalks() {
+  if (words_) walked_.assign(std::size_t{1} << kWalkedBits, Walked{});
+}
+
+Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live) const {
+  if (walked_.empty()) return (this->*wordsWalk_)(p, b, live);
+  std::uint64_t h = (b[0] * 0x9E3779B97F4A7C15ULL) ^ (b[1] * 0xC2B2AE3D27D4EB4FULL) ^ (b[2] * 0x165667B19E3779F9ULL) ^
+                    (b[3] * 0xD6E8FEB86659FD93ULL) ^ (static_cast<std::uint64_t>(p) * 0xFF51AFD7ED558CCDULL);
+  h ^= h >> 31;
+  Walked& w = walked_[(h * 0x94D049BB133111EBULL) >> (64 - kWalkedBits)];
+  if (w.p != p || w.words[0] != b[0] || w.words[1] != b[1] || w.words[2] != b[2] || w.words[3] != b[3]) {
+    w.terms = (this->*wordsWalk_)(p, b, live);
+    w.p = p;
+    std::copy_n(b, 4, w.words);
+  }
+  return w.terms;
+}
+
 Evaluator::Terms Evaluator::personTermsWords(int p) const {
-  return (this->*wordsWalk_)(p, bits_.data() + static_cast<std::size_t>(p) * 4, liveTotal_[p]);
+  return recalled(p, bits_.data() + static_cast<std::size_t>(p) * 4, liveTotal_[p]);
 }
 
 Evaluator::Terms Evaluator::personTermsWalk(int p) const {
@@ -714,6 +732,29 @@ double Evaluator::lowerBound() {
   return boundOf(x, unfilled_, unfilledCore_);
 }
 
+[[gnu::always_inline]] inline void Evaluator::changeCells(Move& m, int i, int cells, const int* day, const int* code, bool floor) const {
+  const int p = m.p[i];
+  std::uint64_t* b = m.words[i];
+  std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
+  double& live = m.live[i] = liveTotal_[p];
+  for (int j = 0; j < cells; ++j) {
+    const int d = day[j], to = code[j];
+    const std::uint64_t bit = std::uint64_t{1} << d;
+    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+    if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
+    if (to >= 0) b[to] |= bit, live += h[to];
+  }
+  if (!floor) {
+    m.now[i] = recalled(p, b, live);
+    m.pending &= ~(1 << i);
+    return;
+  }
+  // The least the terms can be: the running total gives the new total, the early-shift word
+  // the count of early shifts; hard terms are at least 0 and soft terms at least their floor.
+  m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
+  m.pending |= 1 << i;
+}
+
 bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
   if (!words_) return false;
   const int d = slotDay_[k], old = assign_[k];
@@ -751,33 +792,29 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
     }
     change(np, slotCode_[k]);
   }
-  const std::uint64_t bit = std::uint64_t{1} << d;
   m.pending = 0;
   for (int i = 0; i < m.count; ++i) {
-    const int p = m.p[i], to = code[i];
-    std::uint64_t* b = m.words[i];
-    std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
-    double& live = m.live[i] = liveTotal_[p];
-    const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
-    if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
-    if (to >= 0) b[to] |= bit, live += h[to];
-    // The person giving up slot k (listed first) may wait: the least their terms can be. The
-    // running total gives the new total, the early-shift word the count of early shifts; hard
-    // terms are at least 0 and soft terms at least their floor.
-    if (whole || p != old || !exactHours_) {
-      m.now[i] = (this->*wordsWalk_)(p, b, live);
-      continue;
-    }
-    m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
-    m.pending |= 1 << i;
+    // The person giving up slot k (listed first) may wait (see changeCells()).
+    changeCells(m, i, 1, &d, &code[i], !whole && m.p[i] == old && exactHours_);
   }
+  return true;
+}
+
+bool Evaluator::movePerson(Move& m, int i, int p, int cells, const int* day, const int* code) const {
+  if (!words_ || p < 0 || p >= n_) return false;
+  for (int j = 0; j < cells; ++j)
+    if (day[j] < 0 || day[j] >= DAYS_ || holder_[static_cast<std::size_t>(p) * DAYS_ + day[j]] == kManySlots) return false;
+  m.p[i] = p;
+  m.count = i + 1;
+  m.pending &= (1 << i) - 1;
+  changeCells(m, i, cells, day, code, false);
   return true;
 }
 
 void Evaluator::finish(Move& m) const {
   for (int i = 0; i < m.count; ++i)
     if (m.pending >> i & 1) {
-      m.now[i] = (this->*wordsWalk_)(m.p[i], m.words[i], m.live[i]);
+      m.now[i] = recalled(m.p[i], m.words[i], m.live[i]);
       m.pending &= ~(1 << i);
       return;
     }
@@ -794,6 +831,18 @@ void Evaluator::flatten(Move& m) const {
   for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
   m.flat = x.lin + unfilledWeight_ * m.unfilled + coreWeight_ * m.unfilledCore;
   m.flatMargin = 1e-9 * x.moved;
+  m.lin = x.lin, m.moved = x.moved, m.total = x.total, m.totalSq = x.totalSq, m.hi = x.hi, m.lo = x.lo;
+}
+
+double Evaluator::keptBound(const Move& m) const {
+  // Only whether the move changes the holders of the extremes depends on the sums.
+  Delta x;
+  x.lin = m.lin, x.moved = m.moved, x.total = m.total, x.totalSq = m.totalSq, x.hi = m.hi, x.lo = m.lo;
+  for (int i = 0; i < m.count; ++i) {
+    x.hiKept = x.hiKept && m.p[i] != sums_.hiP;
+    x.loKept = x.loKept && m.p[i] != sums_.loP;
+  }
+  return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
 }
 
 double Evaluator::flatBound(const Move& m) const {

@@ -57,6 +57,10 @@ class Evaluator {
   // fast path); false forces the day-by-day walk, which must give the same numbers.
   explicit Evaluator(const SolverModel& M, bool wordRows = true);
 
+  // Keeps the latest word walks in a table of about 300 KB (see walked_), for a search that
+  // prices many moves: without it every walk is made again.
+  void rememberWalks();
+
   // Replaces the assignment and evaluates it from scratch.
   void load(const std::vector<int>& assign);
   // The price of an unfilled slot and the extra of an unfilled core slot (100000 and 25000);
@@ -100,6 +104,8 @@ class Evaluator {
     Terms now[2];
     int unfilled = 0, unfilledCore = 0;  // their changes
     double flat = 0, flatMargin = 0;     // its change of the terms outside the balance
+    // flatten()'s record of what the move changes in the sums behind the bounds
+    double lin = 0, moved = 0, total = 0, totalSq = 0, hi = 0, lo = 0;
     int pending = 0;                     // bit i: person i's terms are only a floor yet
     std::uint64_t words[2][4];
     double live[2];
@@ -107,12 +113,20 @@ class Evaluator {
   // With `whole` false the person giving up slot k may be left at the least their terms can
   // be (the bound is then looser) until finish() walks them.
   bool probe(int k, int np, int o, Move& m, bool whole = true) const;
+  // A move built person by person, for moves probe() does not make: person i of m (those
+  // before it kept, those after it dropped) is p with code[j] on day[j] (-1: off), walked
+  // whole; m.unfilled and m.unfilledCore are for the caller to set. False where the quick way
+  // does not apply (a month walked day by day, p holding two slots one of those days).
+  bool movePerson(Move& m, int i, int p, int cells, const int* day, const int* code) const;
   void finish(Move& m) const;
   double bound(const Move& m) const;
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
-  // up the move's part of it (right after the probe).
+  // up the move's part of it (right after the probe). keptBound(m) is bound(m) from what
+  // flatten() added up, for as long as the probe's record stays true, even after other moves
+  // were made.
   void flatten(Move& m) const;
   double flatBound(const Move& m) const;
+  double keptBound(const Move& m) const;
   // Right after the probed move m was made (nothing else changed since the probe): the terms
   // the probe walked stand for the trial's, so that evaluate() does not walk them again.
   void reuse(const Move& m);
@@ -138,6 +152,7 @@ class Evaluator {
   Terms wordsBody(int p, const std::uint64_t* b, double live) const;
   Terms wordsTerms(int p, const std::uint64_t* b, double live) const;
   Terms wordsTermsPopcnt(int p, const std::uint64_t* b, double live) const;
+  Terms recalled(int p, const std::uint64_t* b, double live) const;
   Terms personTermsWords(int p) const;
   static int codeIn(const std::uint64_t* b, int d) {
     for (int c = 0; c < 4; ++c)
@@ -145,6 +160,9 @@ class Evaluator {
     return -1;
   }
   Terms personTermsWalk(int p) const;
+  // Person i of m: the words and running total of m.p[i] with the given day codes, then
+  // their terms, or with `floor` the least they can be (pending, until finish()).
+  void changeCells(Move& m, int i, int cells, const int* day, const int* code, bool floor) const;
   int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
@@ -182,6 +200,17 @@ class Evaluator {
   // person's total can follow the changes instead of being summed again.
   bool exactHours_ = false;
   std::vector<double> liveTotal_;
+  // Word walks already made: a person's terms follow from their code words alone (the running
+  // total too), and a search keeps coming back to the same rows, so most walks are found in
+  // this table (one entry per hash of person and words, the latest walk kept). Empty unless
+  // rememberWalks() was called.
+  struct Walked {
+    std::uint64_t words[4];
+    Terms terms;
+    int p = -1;
+  };
+  static constexpr int kWalkedBits = 12;
+  mutable std::vector<Walked> walked_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
 #ifndef __EMSCRIPTEN__
 #include <atomic>
@@ -107,6 +108,7 @@ class Search {
   Search(const SolverModel& M, const PinPlan& pins)
       : M_(M), S_(static_cast<int>(M.slots.size())), n_(M.n), DAYS_(M.DAYS),
         W_(static_cast<int>(M.weeks.size())), ev_(M), pinned_(pins.slotPerson) {
+    ev_.rememberWalks();
     cand_.resize(S_);
     for (int k = 0; k < S_; ++k) {
       const Slot& s = M.slots[k];
@@ -351,7 +353,7 @@ class Search {
   // another slot o of that day (the displaced person takes it). partner() finds o, -1 for a
   // plain change, or kSkip for a swap whose displaced person may not take o's shift.
   static constexpr int kSkip = -2;
-  int partner(int k, int np) const {
+  [[gnu::always_inline]] int partner(int k, int np) const {
     const int o = np >= 0 ? ev_.holderSlot(np, slotDay_[k], k) : -1;
     const int old = ev_.assign()[k];
     if (o >= 0 && old >= 0 && !M_.eligible(old, slotDay_[k], slotCode_[o])) return kSkip;
@@ -363,24 +365,17 @@ class Search {
     else
       ev_.set(k, np);
   }
-  // The move's lower bound, probed without making it where the evaluator can; otherwise the
-  // move is made (`made`) and its bound taken.
-  double moveBound(int k, int np, int o, bool& made) {
-    ++priced_;
-    if (ev_.probe(k, np, o, move_)) return ev_.bound(move_);
-    apply(k, np, o);
-    made = true;
-    return ev_.lowerBound();
-  }
   void load(const std::vector<int>& assign) {
     ++priced_;
     ev_.load(assign);
   }
 
   // --- Descent --------------------------------------------------------------------------
-  // Best-improvement passes: every slot's every other candidate is tried and the cheapest
-  // move that beats the current cost is made. A pass makes one move, so most moves keep what
-  // the last pass found out about them: a move's probe stays true while its slot and the
+  // Best-improvement passes: the cheapest of all moves (every slot's every other candidate)
+  // that beats the current cost is made, of equal ones the first in slot and candidate order.
+  // A pass takes every move's bound, then prices the moves from the lowest bound up, until
+  // the next bound is above the best price found. A pass makes one move, so most moves keep
+  // what the last pass found out about them: a move's probe stays true while its slot and the
   // persons it changes stay as they were, and only its bound is taken again.
   struct Probed {
     long long step = -1;  // the pass it was probed in
@@ -388,12 +383,18 @@ class Search {
     bool quick = false;   // `move` holds the probe (else the move is made to be priced)
     Evaluator::Move move;
   };
+  struct Open {  // a move that may beat the current cost: its bound, candidate entry and slot
+    double bound;
+    std::size_t entry;
+    int k;
+    bool operator>(const Open& x) const { return bound != x.bound ? bound > x.bound : entry > x.entry; }
+  };
 
   void descend() {
     const long long first = ++step_;
     for (int pass = 0; pass < 60; ++pass, ++step_) {
-      int bk = -1, bp = -1;
-      double bc = ev_.cost();
+      const double now = ev_.cost();
+      open_.clear();
       for (int k = 0; k < S_; ++k) {
         const int cur = ev_.assign()[k];
         const std::vector<int>& cand = cand_[k];
@@ -410,21 +411,40 @@ class Search {
           }
           if (e.o == kSkip) continue;
           ++priced_;
-          bool made = !e.quick;
-          if (made) apply(k, p, e.o);
-          if (made ? ev_.lowerBound() >= bc : (ev_.flatBound(e.move) >= bc || ev_.bound(e.move) >= bc)) {
-            // it cannot beat the best found
-            if (made) ev_.rollback();
-            continue;
+          double bound;
+          if (e.quick) {
+            if (ev_.flatBound(e.move) >= now) continue;
+            bound = ev_.keptBound(e.move);
+          } else {
+            apply(k, p, e.o);
+            bound = ev_.lowerBound();
+            ev_.rollback();
           }
-          if (!made) apply(k, p, e.o), ev_.reuse(e.move);
-          const double c = ev_.evaluate(false);
-          ev_.rollback();
-          if (ev_.cost() - c > 1e-9 && c < bc) {
-            bc = c;
-            bk = k;
-            bp = p;
-          }
+          if (bound < now) open_.push_back({bound, candStart_[k] + i, k});
+        }
+      }
+      // A move is priced only while its bound can still beat (or, earlier in order, equal)
+      // the best price found; every bound is below its price.
+      std::make_heap(open_.begin(), open_.end(), std::greater<>{});
+      int bk = -1, bp = -1;
+      std::size_t bestEntry = 0;
+      double bc = now;
+      while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
+        const Open x = open_.back();
+        open_.pop_back();
+        if (bk >= 0 ? x.bound > bc : x.bound >= now) break;
+        const int p = cand_[x.k][x.entry - candStart_[x.k]];
+        const Probed& e = probed_[x.entry];
+        apply(x.k, p, e.o);
+        if (e.quick) ev_.reuse(e.move);
+        const double c = ev_.evaluate(false);
+        ev_.rollback();
+        if (now - c > 1e-9 && (c < bc || (c == bc && bk >= 0 && x.entry < bestEntry))) {
+          bc = c;
+          bk = x.k;
+          bp = p;
+          bestEntry = x.entry;
         }
       }
       if (bk < 0) break;
@@ -449,28 +469,22 @@ class Search {
     }
     prio[4] = 4;
     auto code = [&](int k) { return slotCode_[k] < 0 ? 4 : slotCode_[k]; };
+    // The three orders of the attempts, as numbers to sort by: fewest candidates, then shift
+    // priority, then day; priority, candidates, day; day, then the core order of the shifts.
+    const int C = n_ + 1;
+    std::vector<int> keys[3];
+    for (int k = 0; k < S_; ++k) {
+      const int ca = static_cast<int>(cand_[k].size()), pa = prio[code(k)], day = slotDay_[k];
+      keys[0].push_back((ca * 5 + pa) * DAYS_ + day);
+      keys[1].push_back((pa * C + ca) * DAYS_ + day);
+      keys[2].push_back(day * 5 + core[code(k)]);
+    }
     std::vector<int> kept(S_, -1), order(S_);
     int keptScore = INT_MAX;
     for (int attempt = 0; attempt < 40; ++attempt) {
       std::iota(order.begin(), order.end(), 0);
       for (int i = S_ - 1; i >= 1; --i) std::swap(order[i], order[rng.pick(i + 1)]);
-      const int mode = attempt % 3;
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto ca = cand_[a].size(), cb = cand_[b].size();
-        const int pa = prio[code(a)], pb = prio[code(b)];
-        if (mode == 0) {
-          if (ca != cb) return ca < cb;
-          if (pa != pb) return pa < pb;
-          return slotDay_[a] < slotDay_[b];
-        }
-        if (mode == 1) {
-          if (pa != pb) return pa < pb;
-          if (ca != cb) return ca < cb;
-          return slotDay_[a] < slotDay_[b];
-        }
-        if (slotDay_[a] != slotDay_[b]) return slotDay_[a] < slotDay_[b];
-        return core[code(a)] < core[code(b)];
-      });
+      sortByKey(order, keys[attempt % 3]);
       const bool enforce = attempt < 25;
       std::fill(dayCode_.begin(), dayCode_.end(), -1);
       std::fill(earlyWeek_.begin(), earlyWeek_.end(), 0);
@@ -502,6 +516,18 @@ class Search {
       }
     }
     return kept;
+  }
+
+  // `order` sorted by key[k], equal keys in the order they had (so as std::stable_sort).
+  void sortByKey(std::vector<int>& order, const std::vector<int>& key) {
+    int keys = 0;
+    for (int k : order) keys = std::max(keys, key[k] + 1);
+    bucket_.assign(static_cast<std::size_t>(keys) + 1, 0);
+    for (int k : order) ++bucket_[key[k] + 1];
+    for (int b = 1; b <= keys; ++b) bucket_[b] += bucket_[b - 1];
+    sorted_.resize(order.size());
+    for (int k : order) sorted_[bucket_[key[k]]++] = k;
+    order.swap(sorted_);
   }
 
   void place(std::vector<int>& assign, int k, int p) {
@@ -583,62 +609,73 @@ class Search {
   // Whether the trial costs less than the current assignment; the bound settles most.
   bool cheaper() { return ++priced_, ev_.lowerBound() < ev_.cost() && ev_.evaluate() < ev_.cost(); }
 
-  // The second steps of a repair are tried on top of the first one, made for the while
-  // (the current assignment is then the first step); a second step is kept when the whole
-  // costs less than `before`, the cost without the first step; failing that, the caller takes
-  // the first step back.
-  bool keptBelow(int k, int p, double before) {
-    const int o = partner(k, p);
-    if (o == kSkip) return false;
-    bool made = false;
-    if (moveBound(k, p, o, made) >= before) {
-      if (made) ev_.rollback();
-      return false;
-    }
-    if (!made) apply(k, p, o), ev_.reuse(move_);
+  // A repair in two steps, the first step not kept by itself: the whole is priced from the
+  // assignment as it stands, by the bound of move_ where `quick` (move_ then describes the
+  // whole), else by making it; it is kept when it costs less than the assignment. make()
+  // makes the whole as a trial.
+  template <class Make>
+  bool keptBelow(bool quick, Make make) {
+    const double before = ev_.cost();
+    ++priced_;
+    if (quick && ev_.bound(move_) >= before) return false;
+    make();
+    if (quick)
+      ev_.reuse(move_);
+    else if (ev_.lowerBound() >= before)
+      return ev_.rollback(), false;
     if (ev_.evaluate() < before) return ev_.commit(), true;
     ev_.rollback();
     return false;
   }
-  void keepForNow() {
-    ev_.evaluate();
-    ev_.commit();
-  }
 
   bool repairWith(int k, int p) {
-    const int d = slotDay_[k];
-    const double before = ev_.cost();
+    const int d = slotDay_[k], codeK = slotCode_[k];
     if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
       // p moves over from o; then someone free that day may take o.
       ev_.set(o, -1);
       ev_.set(k, p);
       if (cheaper()) return ev_.commit(), true;
-      keepForNow();
-      for (int p2 : cand_[o])
-        if (p2 != p && ev_.holderSlot(p2, d, -1) < 0 && keptBelow(o, p2, before)) return true;
-      ev_.set(k, -1);
-      ev_.set(o, p);
-      keepForNow();
+      ev_.rollback();
+      bool quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+      const int codeO = slotCode_[o];
+      for (int p2 : cand_[o]) {
+        if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
+        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d, &codeO);
+        if (keptBelow(whole, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
+      }
       return false;
     }
     ev_.set(k, p);
     if (++priced_, ev_.evaluate() < ev_.cost()) return ev_.commit(), true;
-    if (!(ev_.trialHard() > ev_.hard())) {
-      ev_.rollback();
-      return false;
-    }
-    // p breaks a hard rule by taking k: p may give up a slot near d to someone else.
-    keepForNow();
+    const bool breaks = ev_.trialHard() > ev_.hard();
+    ev_.rollback();
+    if (!breaks) return false;
+    // p breaks a hard rule by taking k: p may give up a slot near d to someone else (or trade
+    // it for theirs that day).
     const int w = M_.weekOfDay[d];
     for (int k2 = 0; k2 < S_; ++k2) {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
-      for (int p2 : cand_[k2])
-        if (p2 != p && keptBelow(k2, p2, before)) return true;
+      // p's part of move_ depends only on what p works on d2 after it: made once per code.
+      int first = -2;
+      bool quick = false;
+      const int codeK2 = slotCode_[k2];
+      for (int p2 : cand_[k2]) {
+        if (p2 == p) continue;
+        const int o2 = partner(k2, p2);
+        if (o2 == kSkip) continue;
+        if (const int after = o2 >= 0 ? slotCode_[o2] : -1; after != first) {
+          const int days[2] = {d, d2}, codes[2] = {codeK, after};
+          quick = ev_.movePerson(move_, 0, p, 2, days, codes);
+          first = after;
+        }
+        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
+        move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+        if (keptBelow(whole, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
+      }
     }
-    ev_.set(k, -1);
-    keepForNow();
     return false;
   }
 
@@ -654,11 +691,12 @@ class Search {
   Evaluator::Move move_;
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
+  std::vector<Open> open_;
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
   std::vector<int> earlyWeek_, cntShift_, cntTotal_;
-  std::vector<int> choices_, placeable_;
+  std::vector<int> choices_, placeable_, bucket_, sorted_;
   std::vector<int> pinned_;  // per slot, its pinned person or -1
   std::vector<int> free_;    // the slots that are not pinned, in slot order
 };

@@ -163,7 +163,7 @@ TEST(Search, MonthsLongerThanSixtyFourDays) {
 }
 
 // The incremental evaluation gives exactly the numbers of a full one after any sequence of
-// trials, kept or undone, and the day walk agrees with the word walk.
+// trials, kept or undone, and the day walk agrees with the word walk, remembered or not.
 TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
   std::mt19937 rng(77);
   for (int i = 0; i < 120; ++i) {
@@ -171,11 +171,13 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
     const auto M = solver::buildModel(c.data, c.rules);
     const int S = static_cast<int>(M.slots.size());
     if (S == 0 || M.n == 0) continue;
-    solver::Evaluator fast(M), walk(M, false);
+    solver::Evaluator fast(M), walk(M, false), recalling(M);
+    recalling.rememberWalks();
     std::vector<int> start(S);
     for (auto& p : start) p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
     fast.load(start);
     walk.load(start);
+    recalling.load(start);
     ASSERT_EQ(fast.cost(), solver::evalAssign(start, M, false).cost);
     for (int step = 0; step < 200; ++step) {
       const int changes = 1 + step % 3;
@@ -184,9 +186,12 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
         const int p = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
         fast.set(k, p);
         walk.set(k, p);
+        recalling.set(k, p);
       }
       const double trial = fast.evaluate();
       ASSERT_EQ(trial, walk.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(trial, recalling.evaluate()) << "case " << i << " step " << step;
+      ASSERT_EQ(fast.trialHard(), recalling.trialHard());
       const auto full = solver::evalAssign(fast.assign(), M, false);
       ASSERT_EQ(trial, full.cost) << "case " << i << " step " << step;
       ASSERT_EQ(fast.trialHard(), full.hard);
@@ -194,9 +199,11 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
       if (step % 2) {
         fast.commit();
         walk.commit();
+        recalling.commit();
       } else {
         fast.rollback();
         walk.rollback();
+        recalling.rollback();
       }
       ASSERT_EQ(fast.cost(), solver::evalAssign(fast.assign(), M, false).cost) << "case " << i << " step " << step;
       ASSERT_EQ(fast.assign(), walk.assign());
@@ -270,7 +277,8 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
 // A move made right after its probe keeps the terms the probe walked, and a commit keeps the
 // sums the bounds start from; whatever the order of trials, commits and rollbacks (a commit of
 // an unpriced trial, of a trial priced without the sums, right after a rollback), the price is
-// that of a full evaluation and the bounds are those of the same assignment loaded afresh.
+// that of a full evaluation and the bounds are those of the same assignment loaded afresh (by
+// an evaluator that makes every walk anew).
 TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
   std::mt19937 rng(4242);
   for (int i = 0; i < 60; ++i) {
@@ -280,6 +288,7 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
     if (S == 0 || M.n == 0) continue;
     const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
+    ev.rememberWalks();
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
       const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
@@ -325,6 +334,126 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
       ASSERT_EQ(ev.flatBound(a), fresh.flatBound(b)) << what;
     }
   }
+}
+
+// A probe's bound taken again later, while the persons and the slot it names keep their slots
+// but other moves were made, is the bound of the same probe taken then; and it stays below
+// the price of the move made at that time.
+TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
+  std::mt19937 rng(2718);
+  int checked = 0;
+  for (int i = 0; i < 60; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator ev(M), scratch(M);
+    ev.rememberWalks();
+    ev.load(randomStart(M, rng));
+    struct Kept {
+      int k, np, o;
+      std::vector<int> then;
+      solver::Evaluator::Move m;
+    };
+    std::vector<Kept> kept;
+    auto move = [&](solver::Evaluator& e, int k, int np, int o) { o >= 0 ? e.swap(k, o) : e.set(k, np); };
+    for (int step = 0; step < 120; ++step) {
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
+      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      if (np == ev.assign()[k]) continue;
+      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      Kept x{k, np, o, ev.assign(), {}};
+      if (ev.probe(k, np, o, x.m)) {
+        ev.flatten(x.m);
+        ASSERT_EQ(ev.keptBound(x.m), ev.bound(x.m)) << what;
+        kept.push_back(std::move(x));
+      }
+      if (step % 2 == 0) {  // make a random move, then look at the probes still true
+        move(ev, k, np, o);
+        ev.commit();
+      }
+      const std::vector<int>& now = ev.assign();
+      std::erase_if(kept, [&](const Kept& y) {
+        if (now[y.k] != y.then[y.k]) return true;
+        for (int s = 0; s < S; ++s)
+          for (int j = 0; j < y.m.count; ++j)
+            if ((now[s] == y.m.p[j] || y.then[s] == y.m.p[j]) && now[s] != y.then[s]) return true;
+        return false;
+      });
+      for (const Kept& y : kept) {
+        ASSERT_EQ(ev.keptBound(y.m), ev.bound(y.m)) << what;
+        scratch.load(now);
+        move(scratch, y.k, y.np, y.o);
+        ASSERT_LE(ev.keptBound(y.m), scratch.evaluate()) << what;
+        ++checked;
+      }
+      if (kept.size() > 12) kept.erase(kept.begin());
+    }
+  }
+  EXPECT_GT(checked, 1000);  // probes outlive moves elsewhere
+}
+
+// A move built person by person from the cells it changes (as repairs in two steps price
+// themselves) has about the bound of the move made, below its price; made, the terms it
+// walked stand for the trial's and give the price of a full evaluation.
+TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
+  std::mt19937 rng(1618);
+  int built = 0;
+  for (int i = 0; i < 80; ++i) {
+    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+    const auto M = solver::buildModel(c.data, c.rules);
+    const int S = static_cast<int>(M.slots.size());
+    if (S == 0 || M.n == 0) continue;
+    solver::Evaluator ev(M);
+    ev.rememberWalks();
+    ev.load(randomStart(M, rng));
+    for (int step = 0; step < 150; ++step) {
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      const std::vector<int> before = ev.assign();
+      std::vector<int> after = before;
+      for (int j = 1 + step % 3; j > 0; --j)
+        after[std::uniform_int_distribution<int>(0, S - 1)(rng)] = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+      const auto was = solver::evalAssign(before, M, false), will = solver::evalAssign(after, M, false);
+      std::vector<int> persons;
+      for (int p = 0; p < M.n; ++p)
+        for (int d = 0; d < M.DAYS; ++d)
+          if (was.grid[p * M.DAYS + d] != will.grid[p * M.DAYS + d]) {
+            persons.push_back(p);
+            break;
+          }
+      if (persons.empty() || persons.size() > 2) continue;
+      solver::Evaluator::Move m;
+      bool quick = true;
+      for (std::size_t x = 0; x < persons.size() && quick; ++x) {
+        std::vector<int> days, codes;
+        for (int d = 0; d < M.DAYS; ++d)
+          if (const int to = will.grid[persons[x] * M.DAYS + d]; was.grid[persons[x] * M.DAYS + d] != to) {
+            days.push_back(d);
+            codes.push_back(to);
+          }
+        quick = ev.movePerson(m, static_cast<int>(x), persons[x], static_cast<int>(days.size()), days.data(), codes.data());
+      }
+      if (!quick) continue;
+      ++built;
+      m.unfilled = will.unfilled - was.unfilled;
+      m.unfilledCore = will.unfilledCore - was.unfilledCore;
+      const double bound = ev.bound(m);
+      for (int k = 0; k < S; ++k)
+        if (after[k] != before[k]) ev.set(k, after[k]);
+      ev.reuse(m);
+      const double lower = ev.lowerBound(), cost = ev.evaluate();
+      ASSERT_EQ(cost, will.cost) << what;
+      ASSERT_LE(bound, cost) << what;
+      // (The made trial may have touched a third person, which can tighten its balance terms.)
+      ASSERT_NEAR(bound, lower, 1e-3 + 1e-6 * std::fabs(cost) + (M.rules.balance ? 1e4 : 0)) << what;
+      if (step % 2)
+        ev.commit();
+      else
+        ev.rollback();
+    }
+  }
+  EXPECT_GT(built, 1000);
 }
 
 // The stronger search: it reaches the bound on the seed month, never ends worse than the
