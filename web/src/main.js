@@ -1,5 +1,8 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
-// a large module synchronously on the main thread), then the steps run in their fixed order.
+// a large module synchronously on the main thread; its compilation began while the page was
+// read), then the steps run in their fixed order. The first generation starts as soon as the
+// month and rules are read, so that the web workers search while the page draws the tabs that
+// are not shown, each step a task of its own so that the rota is drawn as soon as it comes.
 // Each tab registers with the controller what it draws after a change; the first drawing
 // below is explicit.
 import { engine, loadEngine } from './engine.js';
@@ -20,6 +23,8 @@ import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 import { initPublish } from './publish.js';
 
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 async function start() {
   await loadEngine();
   startWorkers();
@@ -27,7 +32,6 @@ async function start() {
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
   bind();
-  bindRulesTab();
   bindFileCard();
   initSched();
   initAvail();
@@ -37,14 +41,16 @@ async function start() {
   checkStoredAliases();
   initYearMonthBar();
   updateHeaderFromData();
-  renderRules();
-  renderCustomRules();
   refreshWarnDates();
-  renderAvail();
-  initImport();
+  // Drawing the staff tab stores the shown person's inferred rule in the month, which the
+  // search then reads: it comes before the generation, as it always has.
   initStaffPanel();
-  initShop();
-  await generate({ restore: true });
+  const first = generate({ restore: true });
+  for (const step of [bindRulesTab, renderRules, renderCustomRules, renderAvail, initImport, initShop]) {
+    await nextTask();
+    step();
+  }
+  await first;
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }
