@@ -6,6 +6,8 @@
 // still being read (startCoreCompile); the page and its web workers all make their instances
 // from that one module.
 
+import { gunzipBytes } from './inflate.js';
+
 const ELEMENT = 'core-wasm';
 const GLOBAL = '__tolvenryCoreModule';
 
@@ -18,6 +20,7 @@ function base64Bytes(text) {
 }
 
 async function gunzip(bytes) {
+  if (typeof DecompressionStream !== 'function') return gunzipBytes(bytes);
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
