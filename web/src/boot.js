@@ -2,4 +2,4 @@
 // the reading of the rest of the page. A failure is reported where the start-up awaits it.
 import { startCoreCompile } from './core-module.js';
 
-startCoreCompile().catch(() => {});
+startCoreCompile().then(() => performance.mark('core-compiled'), () => {});

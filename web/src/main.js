@@ -1,10 +1,8 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
 // a large module synchronously on the main thread; its compilation began while the page was
-// read), then the steps run in their fixed order. The first generation starts as soon as the
-// month and rules are read, so that the web workers search while the page draws the tabs that
-// are not shown, each step a task of its own so that the rota is drawn as soon as it comes.
-// Each tab registers with the controller what it draws after a change; the first drawing
-// below is explicit.
+// read), then the steps run in their fixed order, up to the first rota: the tabs not shown
+// are drawn once it is on the screen. Each tab registers with the controller what it draws
+// after a change; the first drawing below is explicit.
 import { engine, loadEngine } from './engine.js';
 import { startWorkers } from './workers.js';
 import { state } from './state.js';
@@ -23,10 +21,15 @@ import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 import { initPublish } from './publish.js';
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The next frame, or a moment where frames are not drawn (a page not shown).
+const nextFrame = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve, 0));
+  setTimeout(resolve, 100);
+});
 
 async function start() {
   await loadEngine();
+  performance.mark('core-loaded');
   startWorkers();
   state.RAW_DATA_JSON = $('data').textContent;
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
@@ -45,12 +48,11 @@ async function start() {
   // Drawing the staff tab stores the shown person's inferred rule in the month, which the
   // search then reads: it comes before the generation, as it always has.
   initStaffPanel();
-  const first = generate({ restore: true });
-  for (const step of [bindRulesTab, renderRules, renderCustomRules, renderAvail, initImport, initShop]) {
-    await nextTask();
-    step();
-  }
-  await first;
+  performance.mark('search-started');
+  await generate({ restore: true });
+  // The rota reaches the screen before the tabs not shown are drawn.
+  await nextFrame();
+  for (const step of [bindRulesTab, renderRules, renderCustomRules, renderAvail, initImport, initShop]) step();
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }

@@ -127,12 +127,13 @@ async function searchInWorkers(workers, D, R) {
     evaluations: seeds.evaluations + improved.evaluations });
 }
 
-// One generation's record, as engine.generate gives it, from the workers (waiting for them
-// while they start: they are ready long before a cold search on the page's thread would end),
-// or where there are none from the page's own core. Generations run one after another.
+// One generation's record, as engine.generate gives it, from the workers once they have
+// started (until then, as where there are none, from the page's own core: the start-up's
+// search does not wait for them, as a worker's first search, on code not yet compiled, is no
+// faster). Generations run one after another.
 export function generateInWorkers(D, R) {
   const run = queue.then(async () => {
-    const workers = ready || (pool ? await pool : []);
+    const workers = ready || [];
     if (!workers.length) return engine.generate(D, R);
     try {
       return await searchInWorkers(workers, D, R);
