@@ -45,14 +45,17 @@ async function start() {
   initYearMonthBar();
   updateHeaderFromData();
   refreshWarnDates();
-  // Drawing the staff tab stores the shown person's inferred rule in the month, which the
-  // search then reads: it comes before the generation, as it always has.
+  // The availability tab shows the warnings from availability and demand alone, as they
+  // stand before the first generation adds its unfilled slots; drawing the staff tab stores
+  // the shown person's inferred rule in the month, which the search then reads. Both come
+  // before the generation, as they always have.
+  renderAvail();
   initStaffPanel();
   performance.mark('search-started');
   await generate({ restore: true });
   // The rota reaches the screen before the tabs not shown are drawn.
   await nextFrame();
-  for (const step of [bindRulesTab, renderRules, renderCustomRules, renderAvail, initImport, initShop]) step();
+  for (const step of [bindRulesTab, renderRules, renderCustomRules, initImport, initShop]) step();
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }
