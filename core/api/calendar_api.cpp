@@ -99,7 +99,8 @@ std::string monthSwitchPrompt(const std::string& data, const std::string& roc, c
 std::string switchYearMonth(const std::string& data, const std::string& roc, const std::string& mon,
                             const std::string& rulesText, const std::string& clock, const std::string& rota) {
   return guarded([&] {
-    Json D = monthArg(data);
+    const auto in = monthRecordInput(data);
+    Json D = *in->record;
     const long long y = integerArg(roc, "年份不正確"), m = integerArg(mon, "月份不正確");
     const Json rules = parseArg(rulesText);
     const Json assign = parseArg(rota);
@@ -108,10 +109,9 @@ std::string switchYearMonth(const std::string& data, const std::string& roc, con
     const auto cur = calendar::parseRocYearMonth(js::at(D, "month"));
     const bool next = cur.month == 12 ? (y == cur.roc + 1 && m == 1) : (y == cur.roc && m == cur.month + 1);
     if (next && !assign.is_null() && month::hasRequiredKeys(D)) {
-      Json old = D;
-      month::normalizeData(old);
-      const auto M = solver::buildModel(old, rules);
-      carry = law::checkGrid(rules, M, law::rotaGrid(old, rules, M, assign)).report.next;
+      const auto old = checkedMonthInput(data);
+      const auto M = solver::buildModel(old->month, rules);
+      carry = law::checkGrid(rules, M, law::rotaGrid(*old->record, rules, M, assign)).report.next;
     }
     try {
       calendar::switchYearMonth(D, y, m, rules, nowOf(clock));

@@ -63,6 +63,10 @@ std::string replaceLoneSurrogates(const std::string& s) {
 
 Json arg(const std::string& text) { return parseArg(replaceLoneSurrogates(text)); }
 
+// A month argument, read once for the calls of one drawing (a record of another type reads as
+// an empty month).
+std::shared_ptr<const MonthInput> monthOf(const std::string& text) { return monthInput(replaceLoneSurrogates(text)); }
+
 // A text argument: JSON text or null ("" then); other values read as the page's String().
 std::string textArg(const std::string& json) {
   Json v = arg(json);
@@ -212,19 +216,19 @@ std::string impSupportShifts(const std::string& shiftMap) {
 }
 
 std::string impOpts(const std::string& imp, const std::string& data) {
-  return guarded([&] { return chat::impOpts(arg(imp), arg(data)); });
+  return guarded([&] { return chat::impOpts(arg(imp), *monthOf(data)->month); });
 }
 
 std::string impPatternText(const std::string& allowed, const std::string& data) {
-  return guarded([&] { return Json(chat::impPatternText(arg(allowed), arg(data))); });
+  return guarded([&] { return Json(chat::impPatternText(arg(allowed), *monthOf(data)->record)); });
 }
 
 std::string impBlockLines(const std::string& block, const std::string& data) {
-  return guarded([&] { return chat::impBlockLines(arg(block), arg(data)); });
+  return guarded([&] { return chat::impBlockLines(arg(block), *monthOf(data)->record); });
 }
 
 std::string impYearMonth(const std::string& data, const std::string& today) {
-  return guarded([&] { return chat::impYearMonth(arg(data), arg(today)); });
+  return guarded([&] { return chat::impYearMonth(*monthOf(data)->month, arg(today)); });
 }
 
 std::string impReadCutoff(const std::string& text, const std::string& previous) {
@@ -232,11 +236,11 @@ std::string impReadCutoff(const std::string& text, const std::string& previous) 
 }
 
 std::string impDefaultCutoff(const std::string& data, const std::string& year) {
-  return guarded([&] { return chat::impDefaultCutoff(arg(data), arg(year)); });
+  return guarded([&] { return chat::impDefaultCutoff(*monthOf(data)->month, arg(year)); });
 }
 
 std::string impTemplateText(const std::string& imp, const std::string& data) {
-  return guarded([&] { return Json(chat::impTemplateText(arg(imp), arg(data))); });
+  return guarded([&] { return Json(chat::impTemplateText(arg(imp), *monthOf(data)->month)); });
 }
 
 }  // namespace tolvenry::api

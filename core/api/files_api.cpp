@@ -44,13 +44,14 @@ std::string parseFile(const std::string& text) {
 
 std::string checkMonth(const std::string& data) {
   return guarded([&] {
-    return Json{{"ok", month::hasRequiredKeys(parseArg(data))}, {"message", std::string(month::FORMAT_MESSAGE)}};
+    return Json{{"ok", month::hasRequiredKeys(*sharedArg(data))}, {"message", std::string(month::FORMAT_MESSAGE)}};
   });
 }
 
 std::string checkDataFile(const std::string& data) {
   return guarded([&] {
-    Json D = parseArg(data);
+    const auto shared = sharedArg(data);
+    const Json& D = *shared;
     if (!month::hasRequiredKeys(D)) return Json{{"ok", false}, {"message", std::string(month::FORMAT_MESSAGE)}};
     auto problems = nameProblems(D);
     if (!problems.empty()) return Json{{"ok", false}, {"message", listed("資料檔有誤，沒有載入：", problems)}};

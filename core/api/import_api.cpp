@@ -5,6 +5,7 @@
 #include "import/preview.h"
 #include "import/view.h"
 #include "import/warnings.h"
+#include "month/record.h"
 
 namespace tolvenry::api {
 
@@ -21,7 +22,8 @@ Json objectArg(const std::string& text) {
 
 std::string importView(const std::string& data, const std::string& rules, const std::string& imp) {
   return guarded([&] {
-    const Json D = objectArg(data), R = objectArg(rules), I = objectArg(imp);
+    const month::Month& D = *monthInput(data)->month;
+    const Json R = objectArg(rules), I = objectArg(imp);
     const auto cols = import::gridCols(D, I, mergeFragments);
     const Json warn = import::impWarnMap(D, R, cols, I);
     Json v = import::previewView(D, I, cols, warn);
@@ -32,17 +34,22 @@ std::string importView(const std::string& data, const std::string& rules, const 
 
 std::string importEditCell(const std::string& data, const std::string& imp, const std::string& edit) {
   return guarded([&] {
-    const Json D = objectArg(data), I = objectArg(imp);
+    const month::Month& D = *monthInput(data)->month;
+    const Json I = objectArg(imp);
     return import::editCell(import::gridCols(D, I, mergeFragments), D, I, objectArg(edit));
   });
 }
 
 std::string importApply(const std::string& data, const std::string& rules, const std::string& imp) {
   return guarded([&] {
-    const Json D = objectArg(data), R = objectArg(rules), I = objectArg(imp);
-    const auto cols = import::gridCols(D, I, mergeFragments);
+    const auto in = monthInput(data);
+    const month::Month& M = *in->month;
+    const Json R = objectArg(rules), I = objectArg(imp);
+    const auto cols = import::gridCols(M, I, mergeFragments);
     if (cols.empty()) throw UserError("尚無可套用的留言，請先對應人員並勾選「採用這則」");
-    return import::applyImport(D, R, I, cols, import::impWarnMap(D, R, cols, I));
+    static const Json none = Json::object();
+    const Json& D = in->record->is_object() ? *in->record : none;
+    return import::applyImport(D, M, R, I, cols, import::impWarnMap(M, R, cols, I));
   });
 }
 

@@ -26,15 +26,17 @@ Json shiftRow(const Json& D, const std::string& table, const std::string& code, 
 
 std::string shopView(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = monthArg(data);
+    const auto in = monthRecordInput(data);
+    const Json& D = *in->record;
+    const month::Month& M = *in->month;
     (void)rulesText;
     Json persons = Json::array();
     const Json& info = js::objectAt(D, "personInfo");
-    for (const auto& p : month::personNames(D)) {
+    for (const auto& p : M.persons) {
       const Json& i = js::at(info, p);
       persons.push_back({{"name", p}, {"hours", js::textOf(js::at(i, "hours"))}, {"note", js::textAt(i, "note")}});
     }
-    const auto codes = month::shiftCodes(D);
+    const auto& codes = M.shiftCodes;
     Json tables = Json::array();
     const std::pair<const char*, const char*> titles[] = {
         {"shifts", "一般日"}, {"shiftsW", "特殊時段（分界起）"}, {"shiftsH", "國曆見紅日"}};
@@ -50,8 +52,8 @@ std::string shopView(const std::string& data, const std::string& rulesText) {
     for (auto c : month::SH_NAME)
       if (std::find(codes.begin(), codes.end(), std::string(c)) == codes.end()) free.push_back(std::string(c));
     return Json{{"shop", js::textAt(D, "shop")}, {"persons", persons}, {"codes", codes}, {"freeCodes", free},
-                {"tables", tables}, {"demand", month::demandTable(month::readMonth(D))},
-                {"special", {{"person", month::specialShiftPerson(D)}, {"days", month::indexList(js::at(D, "e16"))}}}};
+                {"tables", tables}, {"demand", month::demandTable(M)},
+                {"special", {{"person", M.specialShiftPerson}, {"days", M.e16}}}};
   });
 }
 

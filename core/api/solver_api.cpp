@@ -30,10 +30,10 @@ double steadyMs() {
 }
 
 // The month the engine searches, refused when it is far larger than a month.
-Json schedulableMonthArg(const std::string& data) {
-  Json D = checkedMonthArg(data);
-  if (auto why = solver::tooLargeToSchedule(D)) throw UserError(*why);
-  return D;
+std::shared_ptr<const MonthInput> schedulableMonthInput(const std::string& data) {
+  auto in = checkedMonthInput(data);
+  if (auto why = solver::tooLargeToSchedule(*in->month)) throw UserError(*why);
+  return in;
 }
 
 // A day index.
@@ -60,6 +60,18 @@ Json effortJson(const solver::SolveOptions& o) {
           {"improvements", solver::improvementRuns(o)}};
 }
 
+// A month argument's edits and what they are laid over: the base compiled from the month (read
+// once, shared with the calls before) and the month's `edits` record.
+struct MonthEdits {
+  solver::EditBase base;
+  Json edits;
+};
+
+MonthEdits monthEdits(const std::string& data, const Json& rules, const Json& gen) {
+  const auto in = checkedMonthInput(data);
+  return {solver::editBase(in->month, *in->record, rules, gen), js::at(*in->record, "edits")};
+}
+
 // The rota being edited, kept between calls (rotaEdit): the month as given, for the schedule
 // view, and the records compiled for the edits.
 struct EditSession {
@@ -79,7 +91,7 @@ const EditSession* editSession(const std::string& key, const std::string& data, 
   session.reset();
   auto s = std::make_unique<EditSession>();
   s->key = key;
-  s->base = solver::editBase(checkedMonthArg(data), parseArg(rulesText), parseArg(gen));
+  s->base = monthEdits(data, parseArg(rulesText), parseArg(gen)).base;
   s->month = monthInput(data);
   session = std::move(s);
   return session.get();
@@ -91,43 +103,43 @@ const Json STALE = {{"stale", true}};
 
 std::string generate(const std::string& data, const std::string& rulesText) {
   return guarded([&] {
-    Json D = schedulableMonthArg(data);
+    const auto in = schedulableMonthInput(data);
     Json rules = parseArg(rulesText);
     // A month with nobody or nothing to schedule gets the reason instead of a search.
-    if (auto why = month::generationProblem(D); !why.empty())
+    if (auto why = month::generationProblem(*in->month); !why.empty())
       return Json{{"warnDates", Json::object()}, {"last", nullptr}, {"problem", why}};
-    return solver::generate(D, rules, solver::searchEffort(rules), steadyMs);
+    return solver::generate(in->month, *in->record, rules, solver::searchEffort(rules), steadyMs);
   });
 }
 
 std::string solve(const std::string& data, const std::string& rulesText, const std::string& options) {
   return guarded([&] {
-    Json D = schedulableMonthArg(data);
+    const auto in = schedulableMonthInput(data);
     Json rules = parseArg(rulesText);
     Json opt = parseArg(options);
     if (!opt.is_null() && !opt.is_object()) throw UserError("求解選項需為物件：{\"seeds\": N, \"iters\": N}");
     auto effort = opt.is_null() ? solver::searchEffort(rules) : solver::readSolveOptions(opt);
     const Json& pins = js::at(opt, "pins");
     if (!pins.is_null() && !pins.is_array()) throw UserError("鎖定需為清單，每筆 {\"person\", \"date\", \"shift\"}");
-    return solver::generate(D, rules, effort, steadyMs, pins);
+    return solver::generate(in->month, *in->record, rules, effort, steadyMs, pins);
   });
 }
 
 std::string searchPart(const std::string& data, const std::string& rulesText, const std::string& request) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
     Json req = parseArg(request);
-    return userFacing([&] { return solver::searchPart(D, rules, req); });
+    return userFacing([&] { return solver::searchPart(in->month, *in->record, rules, req); });
   });
 }
 
 std::string generateFrom(const std::string& data, const std::string& rulesText, const std::string& parts) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
+    const auto in = checkedMonthInput(data);
     Json rules = parseArg(rulesText);
     Json p = parseArg(parts);
-    return userFacing([&] { return solver::generateFrom(D, rules, p, steadyMs); });
+    return userFacing([&] { return solver::generateFrom(in->month, *in->record, rules, p, steadyMs); });
   });
 }
 
@@ -168,21 +180,23 @@ std::string evaluate(const std::string& data, const std::string& rulesText, cons
 }
 
 std::string editedResult(const std::string& data, const std::string& rulesText, const std::string& gen) {
-  return guarded([&] { return solver::editedResult(checkedMonthArg(data), parseArg(rulesText), parseArg(gen)); });
+  return guarded([&] {
+    const Json g = parseArg(gen);
+    if (!g.is_object()) return g;
+    const MonthEdits m = monthEdits(data, parseArg(rulesText), g);
+    return solver::editedResult(m.base, m.edits);
+  });
 }
 
 std::string editCell(const std::string& data, const std::string& rulesText, const std::string& gen,
                      const std::string& person, const std::string& dayIndex, const std::string& choice) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
-    const Json rules = parseArg(rulesText), g = parseArg(gen);
+    const MonthEdits m = monthEdits(data, parseArg(rulesText), parseArg(gen));
     Json edits = userFacing([&] {
-      return solver::editCell(D, rules, g, js::textOf(parseArg(person)), dayArg(dayIndex), parseArg(choice));
+      return solver::editCell(m.base, m.edits, js::textOf(parseArg(person)), dayArg(dayIndex), parseArg(choice));
     });
-    // The page shows the edited rota at once: it comes with the new edits, parsed once.
-    if (edits.is_null()) D.erase("edits");
-    else D["edits"] = edits;
-    Json shown = solver::editedResult(D, rules, g);
+    // The page shows the edited rota at once: it comes with the new edits.
+    Json shown = solver::editedResult(m.base, edits);
     return Json{{"edits", std::move(edits)}, {"shown", std::move(shown)}};
   });
 }
@@ -190,10 +204,8 @@ std::string editCell(const std::string& data, const std::string& rulesText, cons
 std::string cellEditor(const std::string& data, const std::string& rulesText, const std::string& gen,
                        const std::string& person, const std::string& dayIndex) {
   return guarded([&] {
-    Json D = checkedMonthArg(data);
-    return userFacing([&] {
-      return solver::cellEditor(D, parseArg(rulesText), parseArg(gen), js::textOf(parseArg(person)), dayArg(dayIndex));
-    });
+    const MonthEdits m = monthEdits(data, parseArg(rulesText), parseArg(gen));
+    return userFacing([&] { return solver::cellEditor(m.base, m.edits, js::textOf(parseArg(person)), dayArg(dayIndex)); });
   });
 }
 
@@ -241,11 +253,14 @@ std::string rotaEditChoices(const std::string& key, const std::string& data, con
 }
 
 std::string editsAfterGeneration(const std::string& data, const std::string& rulesText, const std::string& gen) {
-  return guarded([&] { return solver::editsAfterGeneration(checkedMonthArg(data), parseArg(rulesText), parseArg(gen)); });
+  return guarded([&] {
+    const MonthEdits m = monthEdits(data, parseArg(rulesText), parseArg(gen));
+    return solver::editsAfterGeneration(m.base, m.edits);
+  });
 }
 
 std::string restoredGeneration(const std::string& data, const std::string& rulesText) {
-  return guarded([&] { return solver::restoredGeneration(schedulableMonthArg(data), parseArg(rulesText)); });
+  return guarded([&] { return solver::restoredGeneration(*schedulableMonthInput(data)->record, parseArg(rulesText)); });
 }
 
 std::string unfilledWhy(const std::string& data, const std::string& rulesText, const std::string& last) {

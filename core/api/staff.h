@@ -15,7 +15,8 @@
 //   staffResync(data, clock)                     -> data whose staffRules are freshly inferred for
 //                                                   the roster (other names dropped)
 //   staffView(data, selected, clock)             -> {"data", "view"}: data with the shown
-//                                                   person's rule stored; view = {"days": [{date,
+//                                                   person's rule stored, null when data held it
+//                                                   already; view = {"days": [{date,
 //                                                   wd, holiday}], "top": {splitChecked, splitName,
 //                                                   splitDate, hint}, "persons", "selected",
 //                                                   "wdOrder", "weekQuick", "specialQuick": [{text,

@@ -53,11 +53,13 @@ std::string applyStaffRuleToData(const std::string& data, const std::string& per
 std::string applyStaffRules(const std::string& data, const std::string& persons, const std::string& rules,
                             const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
+    const auto in = monthRecordInput(data);
+    const month::Month& M = *in->month;
+    Json D = *in->record;
     Json who = parseArg(persons);
     std::vector<std::string> names;
     if (who.is_null()) {
-      names = month::personNames(D);
+      names = M.persons;
     } else if (who.is_array()) {
       for (const auto& p : who) names.push_back(js::textOf(p));
     } else {
@@ -65,7 +67,6 @@ std::string applyStaffRules(const std::string& data, const std::string& persons,
     }
     const Json settings = parseArg(rules);
     const std::int64_t now = nowOf(clock);
-    const month::Month M = month::readMonth(D);
     for (const auto& p : names) staff::applyStaffRuleToData(D, M, p, settings, now);
     return D;
   });
@@ -81,8 +82,16 @@ std::string staffResync(const std::string& data, const std::string& clock) {
 
 std::string staffView(const std::string& data, const std::string& selected, const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
-    Json view = staff::staffView(D, js::textOf(parseArg(selected)), nowOf(clock));
+    const auto in = monthRecordInput(data);
+    const std::int64_t now = nowOf(clock);
+    Json view = staff::staffView(*in->record, *in->month, js::textOf(parseArg(selected)), now);
+    // The month comes back only when showing the person stored their rule in it.
+    Json D = Json();
+    const std::string& sel = view["selected"].get_ref<const std::string&>();
+    if (!sel.empty() && !staff::holdsStaffRule(*in->record, sel)) {
+      D = *in->record;
+      staff::getStaffRule(D, *in->month, sel, now);
+    }
     return Json{{"data", std::move(D)}, {"view", std::move(view)}};
   });
 }

@@ -373,13 +373,13 @@ Json impSupportShifts(const Json& shiftMap) {
   return out;
 }
 
-Json impOpts(const Json& imp, const Json& data) {
+Json impOpts(const Json& imp, const month::Month& data) {
   Json o = Json::object();
   o["month"] = js::at(imp, "month");
   o["year"] = js::at(imp, "year");
   o["cutoff"] = js::at(imp, "cutoff");
   Json all = Json::array();
-  for (const auto& code : month::shiftCodes(data)) all.push_back(code);
+  for (const auto& code : data.shiftCodes) all.push_back(code);
   o["allShifts"] = all;
   o["supportSet"] = impSupportShifts(js::at(imp, "shiftMap"));
   o["shiftMap"] = js::at(imp, "shiftMap").is_null() ? DEFAULT_SHIFT_MAP() : imp["shiftMap"];
@@ -428,8 +428,8 @@ Json impBlockLines(const Json& block, const Json& data) {
   return Json{{"summary", summarize(block)}, {"patterns", lines}};
 }
 
-Json impYearMonth(const Json& data, const Json& today) {
-  U32 t = decode(js::textAt(data, "month"));
+Json impYearMonth(const month::Month& data, const Json& today) {
+  U32 t = decode(data.monthText);
   for (std::size_t i = 0; i < t.size(); ++i) {
     std::size_t a = digitRun(t, i);
     if (!a) continue;
@@ -470,8 +470,8 @@ Json impReadCutoff(const std::string& text, const Json& previous) {
   return previous;
 }
 
-Json impDefaultCutoff(const Json& data, const Json& year) {
-  U32 s = trim(decode(js::textAt(data, "splitDate")));
+Json impDefaultCutoff(const month::Month& data, const Json& year) {
+  U32 s = trim(decode(data.splitDate));
   std::size_t a = digitRun(s, 0);
   if (a && a < s.size() && s[a] == U'/') {
     std::size_t b = digitRun(s, a + 1);
@@ -483,9 +483,9 @@ Json impDefaultCutoff(const Json& data, const Json& year) {
     }
   }
   // Without a split date the whole month lies before the cutoff: its last date.
-  const Json& dates = js::arrayAt(data, "dates");
+  const auto& dates = data.dates;
   if (!dates.empty()) {
-    const int n = month::dayNumOf(js::textOf(dates.back()));
+    const int n = month::dayNumOf(dates.back());
     if (n > 0) return Json{{"m", n / 100}, {"d", n % 100}};
   }
   return Json{{"m", 1}, {"d", 10}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::chat {
 
@@ -52,17 +53,17 @@ Json impReparse(const Json& args);
 // The support set: the codes of 支援早 and then of 支援晚 in the map, each once.
 Json impSupportShifts(const Json& shiftMap);
 // The parser options of the moment from {month, year, cutoff, shiftMap} and the month data.
-Json impOpts(const Json& imp, const Json& data);
+Json impOpts(const Json& imp, const month::Month& data);
 // The short text of a weekday's allowed shifts ("X", "早+晚", "寒早", ...).
 std::string impPatternText(const Json& allowed, const Json& data);
 // The card lines of a message: {"summary": ..., "patterns": "每週：一=早　..." or ""}.
 Json impBlockLines(const Json& block, const Json& data);
 // {year, month} from the month text "116年1月"; `today` ({year, month}) when it does not read.
-Json impYearMonth(const Json& data, const Json& today);
+Json impYearMonth(const month::Month& data, const Json& today);
 // The cutoff typed in the panel ("1/15", "1月15"), held to 1..12 and 1..31; `previous`
 // when the text has no date.
 Json impReadCutoff(const std::string& text, const Json& previous);
 // The panel's start-up cutoff: the day before the data's split date in `year`, else 1/10.
-Json impDefaultCutoff(const Json& data, const Json& year);
+Json impDefaultCutoff(const month::Month& data, const Json& year);
 
 }  // namespace tolvenry::chat

@@ -21,12 +21,12 @@ void week(std::string& out, const char* early, const char* late) {
 
 }  // namespace
 
-std::string impTemplateText(const Json& imp, const Json& data) {
+std::string impTemplateText(const Json& imp, const month::Month& data) {
   const int month = intOr(js::at(imp, "month"), 1, 1, 12);
   const Json& cut = js::at(imp, "cutoff");
   const std::string cutoff = std::to_string(intOr(js::at(cut, "m"), month, 1, 12)) + "/" +
                              std::to_string(intOr(js::at(cut, "d"), 10, 1, 31));
-  const bool split = !trim(decode(js::textAt(data, "splitDate"))).empty();
+  const bool split = !trim(decode(data.splitDate)).empty();
   std::string out = std::to_string(month) + "月班表調查\n";
   out += "請複製下面的格式回覆，把 O 改成 X 就是不能上；只能支援的日子寫成「🎈：日期（只能支援）」。\n\n";
   out += "休：\n黑休：\n";

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::chat {
 
 // `imp` holds the import's month and cutoff ({month, year, cutoff}); `data` the month data
 // (its split date decides whether the form has a "before" and an "after" week). The text is
 // the post: a title, how to fill in, and the form (休：, 黑休：, one row per weekday).
-std::string impTemplateText(const Json& imp, const Json& data);
+std::string impTemplateText(const Json& imp, const month::Month& data);
 
 }  // namespace tolvenry::chat

@@ -22,24 +22,16 @@ Json copyCell(const Json& c) {
   return out;
 }
 
-bool listHolds(const Json& D, const char* key, const std::string& person, int d) {
-  for (const auto& v : js::arrayAt(js::objectAt(D, key), person))
-    if (v.is_number() && v.get<double>() == d) return true;
-  return false;
-}
-
 // The person's day as the month data has it now, read back from its lists.
-Json dataDayCell(const Json& D, const std::string& person, int d) {
-  if (listHolds(D, "xpost", person, d)) return emptyCell("x");
-  if (!listHolds(D, "avail", person, d)) return emptyCell("rest");
+Json dataDayCell(const month::Month& D, const std::string& person, int d) {
+  if (D.xpost.hasNumber(person, d)) return emptyCell("x");
+  if (!D.avail.hasNumber(person, d)) return emptyCell("rest");
   Json cell = emptyCell("ok");
-  for (const auto& c : month::shiftCodes(D))
-    for (const auto& v : js::arrayAt(js::objectAt(js::objectAt(D, "elig"), c), person))
-      if (v.is_number() && v.get<double>() == d) {
-        cell["shifts"].push_back(c);
-        break;
-      }
-  cell["black"] = listHolds(D, "blackRest", person, d);
+  for (const auto& c : D.shiftCodes) {
+    auto it = D.elig.find(c);
+    if (it != D.elig.end() && it->second.hasNumber(person, d)) cell["shifts"].push_back(c);
+  }
+  cell["black"] = D.blackRest.hasNumber(person, d);
   return cell;
 }
 
@@ -93,10 +85,10 @@ int dayNumberOf(const std::string& key) {
 
 std::string overrideKey(const std::string& person, int d) { return person + "|" + std::to_string(d); }
 
-std::vector<Column> gridCols(const Json& D, const Json& imp, MergeFn merge) {
+std::vector<Column> gridCols(const month::Month& D, const Json& imp, MergeFn merge) {
   std::vector<Column> cols;
   const Json& blocks = js::arrayAt(imp, "blocks");
-  for (const auto& p : month::personNames(D)) {
+  for (const auto& p : D.persons) {
     Json list = Json::array();
     for (const auto& b : blocks)
       if (b.is_object() && js::truthyAt(b, "adopt") && js::textAt(b, "person") == p) list.push_back(b);
@@ -117,10 +109,10 @@ const Column* columnOf(const std::vector<Column>& cols, const std::string& perso
   return nullptr;
 }
 
-std::optional<Json> baseCell(const std::vector<Column>& cols, const Json& D, const std::string& person, int d) {
+std::optional<Json> baseCell(const std::vector<Column>& cols, const month::Month& D, const std::string& person, int d) {
   const Column* col = columnOf(cols, person);
   if (!col) return std::nullopt;
-  const std::string day = std::to_string(dayNumberOf(month::dateAt(D, d)));
+  const std::string day = std::to_string(dayNumberOf(D.dateAt(d)));
   const Json& cell = js::at(js::objectAt(col->merged, "perDate"), day);
   if (!cell.is_object()) return emptyCell("x");
   Json out = js::textAt(cell, "type") == "keep" ? dataDayCell(D, person, d) : copyCell(cell);
@@ -130,26 +122,26 @@ std::optional<Json> baseCell(const std::vector<Column>& cols, const Json& D, con
   return out;
 }
 
-std::optional<Json> cellOf(const std::vector<Column>& cols, const Json& D, const Json& imp, const std::string& person,
+std::optional<Json> cellOf(const std::vector<Column>& cols, const month::Month& D, const Json& imp, const std::string& person,
                            int d) {
   const Json& edit = js::at(js::objectAt(imp, "overrides"), overrideKey(person, d));
   if (edit.is_object()) return copyCell(edit);
   return baseCell(cols, D, person, d);
 }
 
-std::string shiftText(const Json& shifts, int d, const Json& D) {
-  const auto codes = month::shiftCodes(D);
+std::string shiftText(const Json& shifts, int d, const month::Month& D) {
+  const auto& codes = D.shiftCodes;
   if (!shifts.is_array()) return "";
   if (shifts.size() >= codes.size()) return "早+晚";
   std::string out;
   for (const auto& s : shifts) {
     if (!out.empty()) out += "·";
-    out += month::shiftLabel(js::textOf(s), d, D);
+    out += D.shiftLabel(js::textOf(s), d);
   }
   return out;
 }
 
-Json editCell(const std::vector<Column>& cols, const Json& D, const Json& imp, const Json& edit) {
+Json editCell(const std::vector<Column>& cols, const month::Month& D, const Json& imp, const Json& edit) {
   Json overrides = js::objectAt(imp, "overrides");
   const std::string person = js::textAt(edit, "person");
   std::int64_t d = -1;
@@ -169,7 +161,7 @@ Json editCell(const std::vector<Column>& cols, const Json& D, const Json& imp, c
   } else if (action == "shifts") {
     // The ticked codes in the month's shift order; none ticked is an X day.
     const Json& ticked = js::arrayAt(edit, "shifts");
-    for (const auto& c : month::shiftCodes(D))
+    for (const auto& c : D.shiftCodes)
       for (const auto& t : ticked)
         if (js::textOf(t) == c) {
           cell["shifts"].push_back(c);

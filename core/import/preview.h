@@ -8,7 +8,9 @@
 //   opts       the parser options of the moment (month, year, cutoff, shift map, ...)
 // A day cell is {type: "rest"|"ok"|"x", shifts: [codes], black: bool, note: text}.
 //
-// Nothing here changes its arguments; apply returns a new month record.
+// The month is read as its typed form (month::readMonth), except that a day list entry counts
+// only as a number (DayLists::hasNumber). Nothing here changes its arguments; apply returns a
+// new month record.
 #pragma once
 
 #include <optional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::import {
 
@@ -32,7 +35,7 @@ struct Column {
 using MergeFn = Json (*)(const Json& list, const Json& opts);
 
 // The columns in roster order, for persons with at least one adopted message.
-std::vector<Column> gridCols(const Json& D, const Json& imp, MergeFn merge);
+std::vector<Column> gridCols(const month::Month& D, const Json& imp, MergeFn merge);
 
 const Column* columnOf(const std::vector<Column>& cols, const std::string& person);
 
@@ -41,18 +44,19 @@ const Column* columnOf(const std::vector<Column>& cols, const std::string& perso
 // day as the month data has it. The cell carries "unsure" (the reasons, joined by "；") when
 // the import is not sure of it: a doubtful reading, a day no screenshot shows, fragments of
 // the person that disagree on it, or a message without a name that speaks of it.
-std::optional<Json> baseCell(const std::vector<Column>& cols, const Json& D, const std::string& person, int d);
+std::optional<Json> baseCell(const std::vector<Column>& cols, const month::Month& D, const std::string& person, int d);
 // The hand edit when there is one (never unsure: the user has decided), otherwise the base cell.
-std::optional<Json> cellOf(const std::vector<Column>& cols, const Json& D, const Json& imp, const std::string& person, int d);
+std::optional<Json> cellOf(const std::vector<Column>& cols, const month::Month& D, const Json& imp, const std::string& person,
+                           int d);
 
 // "早+晚" when the list covers every code of the month, else the day's labels joined by "·".
-std::string shiftText(const Json& shifts, int d, const Json& D);
+std::string shiftText(const Json& shifts, int d, const month::Month& D);
 
 // The key of a hand edit in imp.overrides.
 std::string overrideKey(const std::string& person, int d);
 
 // A hand edit of the cell editor. action: "rest", "x", "reset", or "shifts" with the ticked
 // codes. Returns the new overrides map.
-Json editCell(const std::vector<Column>& cols, const Json& D, const Json& imp, const Json& edit);
+Json editCell(const std::vector<Column>& cols, const month::Month& D, const Json& imp, const Json& edit);
 
 }  // namespace tolvenry::import

@@ -31,7 +31,7 @@ bool holds(const Json& list, const std::string& code) {
 }
 
 // The class and text of one preview cell.
-void describe(const Json& cell, int d, const Json& D, Json& out) {
+void describe(const Json& cell, int d, const month::Month& D, Json& out) {
   const std::string type = cell["type"].get<std::string>();
   const bool black = cell["black"].get<bool>();
   if (type == "rest") {
@@ -54,21 +54,21 @@ void describe(const Json& cell, int d, const Json& D, Json& out) {
   }
 }
 
-Json editorOf(const Json& D, const Json& imp, const std::vector<Column>& cols) {
+Json editorOf(const month::Month& D, const Json& imp, const std::vector<Column>& cols) {
   const Json& sel = js::at(imp, "sel");
   std::int64_t d = -1;
   if (!sel.is_object() || !js::asIndex(js::at(sel, "d"), d) || d < 0) return nullptr;
   const std::string person = js::textAt(sel, "p");
   const int day = static_cast<int>(d);
-  if (day >= static_cast<int>(js::arrayAt(D, "dates").size())) return nullptr;
+  if (day >= D.days()) return nullptr;
   const auto cell = cellOf(cols, D, imp, person, day);
   if (!cell) return nullptr;
-  Json ed = {{"date", month::dateAt(D, day)}, {"wd", month::weekdayAt(D, day)}, {"person", person},
+  Json ed = {{"date", D.dateAt(day)}, {"wd", D.weekdayAt(day)}, {"person", person},
              {"d", day}, {"type", (*cell)["type"]}, {"codes", Json::array()},
              {"unsure", cell->contains("unsure") ? (*cell)["unsure"] : Json("")}};
   const bool ok = (*cell)["type"] == "ok";
-  for (const auto& c : month::shiftCodes(D)) {
-    ed["codes"].push_back({{"code", c}, {"label", month::shiftLabel(c, day, D)}, {"on", ok && holds((*cell)["shifts"], c)}});
+  for (const auto& c : D.shiftCodes) {
+    ed["codes"].push_back({{"code", c}, {"label", D.shiftLabel(c, day)}, {"on", ok && holds((*cell)["shifts"], c)}});
   }
   return ed;
 }
@@ -83,12 +83,11 @@ Json warningsList(const Json& warnMap) {
   return out;
 }
 
-Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols, const Json& warnMap) {
-  const auto persons = month::personNames(D);
-  const Json& dates = js::arrayAt(D, "dates");
-  const int n = static_cast<int>(dates.size());
+Json previewView(const month::Month& D, const Json& imp, const std::vector<Column>& cols, const Json& warnMap) {
+  const auto& persons = D.persons;
+  const int n = D.days();
   Json v = Json::object();
-  v["range"] = "（" + month::dateAt(D, 0) + "–" + month::dateAt(D, n - 1) + "，只套用這段日期）";
+  v["range"] = "（" + D.dateAt(0) + "–" + D.dateAt(n - 1) + "，只套用這段日期）";
   v["cols"] = Json::array();
   for (const auto& c : cols) v["cols"].push_back({{"person", c.person}, {"count", c.count}});
   v["rows"] = Json::array();
@@ -108,13 +107,13 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
 
   int unsure = 0;
   for (int d = 0; d < n; ++d) {
-    const std::string date = month::dateAt(D, d);
-    const bool holiday = month::isHolidayDay(d, D);
+    const std::string& date = D.dateAt(d);
+    const bool holiday = D.isHoliday(d);
     const auto warns = texts(js::at(warnMap.is_object() ? warnMap : Json::object(), date));
     std::vector<std::string> tip;
     if (holiday) tip.push_back("國曆見紅（連假）");
     if (!warns.empty()) tip.push_back(joined(warns, "；"));
-    Json row = {{"date", date}, {"wd", month::weekdayAt(D, d)}, {"holiday", holiday}, {"warned", !warns.empty()},
+    Json row = {{"date", date}, {"wd", D.weekdayAt(d)}, {"holiday", holiday}, {"warned", !warns.empty()},
                 {"tip", joined(tip, "｜")}, {"cells", Json::array()}};
     for (const auto& c : cols) {
       const auto cell = cellOf(cols, D, imp, c.person, d);
@@ -154,11 +153,11 @@ Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols
   return v;
 }
 
-Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::vector<Column>& cols,
+Json applyImport(const Json& D, const month::Month& M, const Json& rules, const Json& imp, const std::vector<Column>& cols,
                  const Json& warnMap) {
   Json data = D;
-  const auto codes = month::shiftCodes(D);
-  const int n = static_cast<int>(js::arrayAt(D, "dates").size());
+  const auto& codes = M.shiftCodes;
+  const int n = M.days();
   for (const char* key : {"avail", "xpost", "blackRest", "elig", "staffRules"})
     if (!data[key].is_object()) data[key] = Json::object();
   Json persons = Json::array();
@@ -168,7 +167,7 @@ Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::v
     Json avail = Json::array(), xpost = Json::array(), black = Json::array();
     std::vector<Json> elig(codes.size(), Json::array());
     for (int d = 0; d < n; ++d) {
-      const auto cell = cellOf(cols, D, imp, p, d);
+      const auto cell = cellOf(cols, M, imp, p, d);
       if (!cell) continue;
       const std::string type = (*cell)["type"].get<std::string>();
       if (type == "x") {
@@ -178,7 +177,7 @@ Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::v
         const bool isBlack = (*cell)["black"].get<bool>();
         if (isBlack) black.push_back(d);
         // Black-rest days kept free stay without eligibility; the solver decides them from the list.
-        if (isBlack && rules::keepsBlackRestFree(rules, month::personNames(D), p)) continue;
+        if (isBlack && rules::keepsBlackRestFree(rules, M.persons, p)) continue;
         for (std::size_t i = 0; i < codes.size(); ++i)
           if (holds((*cell)["shifts"], codes[i])) elig[i].push_back(d);
       }

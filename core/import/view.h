@@ -25,12 +25,12 @@ Json warningsList(const Json& warnMap);
 //                  unsure} or null
 //   unsureCount    how many cells are unsure; unsureNote the text beside the apply button
 //                  ("" when none)
-Json previewView(const Json& D, const Json& imp, const std::vector<Column>& cols, const Json& warnMap);
+Json previewView(const month::Month& D, const Json& imp, const std::vector<Column>& cols, const Json& warnMap);
 
 // The month with the imported persons' lists rewritten from their cells (a day the import
 // keeps is written back as it was), warnDates set to the import's warn map and their staff
-// rules dropped. Returns {data, persons, toast}.
-Json applyImport(const Json& D, const Json& rules, const Json& imp, const std::vector<Column>& cols,
+// rules dropped. Returns {data, persons, toast}. M is D read (month::readMonth).
+Json applyImport(const Json& D, const month::Month& M, const Json& rules, const Json& imp, const std::vector<Column>& cols,
                  const Json& warnMap);
 
 

@@ -6,12 +6,11 @@
 
 namespace tolvenry::import {
 
-Json impWarnMap(const Json& D, const Json& rules, const std::vector<Column>& cols, const Json& imp) {
-  const month::Month M = month::readMonth(D);
+Json impWarnMap(const month::Month& M, const Json& rules, const std::vector<Column>& cols, const Json& imp) {
   if (cols.empty()) return solver::computeWarnMap(M, rules);
   return solver::warnMapCore(M, rules, [&](const std::string& name, int d) -> std::optional<solver::DayCell> {
     if (!columnOf(cols, name)) return solver::dataCell(M, rules, name, d);
-    const auto cell = cellOf(cols, D, imp, name, d);
+    const auto cell = cellOf(cols, M, imp, name, d);
     if (!cell) return std::nullopt;
     // While their black-rest days are kept free, the black-rest person cannot be counted on for them.
     const bool black = (*cell)["black"].get<bool>();

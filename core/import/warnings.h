@@ -9,6 +9,6 @@
 namespace tolvenry::import {
 
 // Without columns, the month's own warnings.
-Json impWarnMap(const Json& D, const Json& rules, const std::vector<Column>& cols, const Json& imp);
+Json impWarnMap(const month::Month& D, const Json& rules, const std::vector<Column>& cols, const Json& imp);
 
 }  // namespace tolvenry::import

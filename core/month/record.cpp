@@ -32,7 +32,18 @@ DayLists::DayLists(const Json& byName) {
   if (!byName.is_object()) return;
   for (auto it = byName.begin(); it != byName.end(); ++it) {
     names_.push_back(it.key());
-    days_.emplace(it.key(), indexList(*it));
+    std::vector<int> days = indexList(*it);
+    const Json& list = *it;
+    if (list.is_array() && std::any_of(list.begin(), list.end(), [](const Json& v) { return v.is_string(); })) {
+      std::vector<int> numbers;
+      for (const Json& v : list)
+        if (v.is_number()) {
+          const std::vector<int> one = indexList(Json::array({v}));
+          numbers.insert(numbers.end(), one.begin(), one.end());
+        }
+      numberDays_.emplace(it.key(), std::move(numbers));
+    }
+    days_.emplace(it.key(), std::move(days));
   }
 }
 
@@ -44,6 +55,12 @@ const std::vector<int>& DayLists::of(const std::string& name) const {
 bool DayLists::has(const std::string& name, int d) const {
   const auto& l = of(name);
   return std::find(l.begin(), l.end(), d) != l.end();
+}
+
+bool DayLists::hasNumber(const std::string& name, int d) const {
+  auto it = numberDays_.find(name);
+  if (it == numberDays_.end()) return has(name, d);
+  return std::find(it->second.begin(), it->second.end(), d) != it->second.end();
 }
 
 const std::string& Month::dateAt(int d) const { return d >= 0 && d < days() ? dates[d] : noText(); }

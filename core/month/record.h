@@ -37,12 +37,17 @@ class DayLists {
   // The person's days; empty for a name the record does not hold.
   const std::vector<int>& of(const std::string& name) const;
   bool has(const std::string& name, int d) const;
+  // Whether the list holds d as a number: the screenshot import reads only numbers back (a
+  // day written as text, which `of` counts, is no day there).
+  bool hasNumber(const std::string& name, int d) const;
   // The names in the record's order.
   const std::vector<std::string>& names() const { return names_; }
 
  private:
   std::vector<std::string> names_;
   std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> days_;
+  // The days given as numbers, for the lists holding any day as text.
+  std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> numberDays_;
 };
 
 struct Month {

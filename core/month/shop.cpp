@@ -6,6 +6,7 @@
 
 #include "month/month.h"
 #include "month/record.h"
+#include "month/time_range.h"
 #include "rules/persons.h"
 #include "rules/rules.h"
 
@@ -461,29 +462,11 @@ std::string nameProblem(const Json& D, const std::string& name, const std::strin
 
 std::string timeProblem(const std::string& text) {
   if (text.empty()) return "";
-  // H:MM-H:MM with hours 0..24 and minutes 00..59; 24:00 ends a day.
-  auto read = [](std::string_view s, int& minutes) {
-    const auto colon = s.find(':');
-    const std::string_view h = colon == std::string_view::npos ? s : s.substr(0, colon);
-    const std::string_view m = colon == std::string_view::npos ? std::string_view("00") : s.substr(colon + 1);
-    if (h.empty() || h.size() > 2 || m.size() != 2) return false;
-    for (char c : h)
-      if (c < '0' || c > '9') return false;
-    for (char c : m)
-      if (c < '0' || c > '9') return false;
-    const int hh = std::stoi(std::string(h)), mm = std::stoi(std::string(m));
-    if (hh > 24 || mm > 59 || (hh == 24 && mm != 0)) return false;
-    minutes = hh * 60 + mm;
-    return true;
-  };
-  const auto dash = text.find('-');
-  int start = 0, end = 0;
-  if (dash == std::string::npos || !read(js::trim(text.substr(0, dash)), start) ||
-      !read(js::trim(text.substr(dash + 1)), end))
-    return "時段請寫成 開始-結束，例如 11:00-18:00";
-  if (end == start) return "結束時間和開始時間相同";
+  const auto r = parseTimeRange(text);
+  if (!r) return "時段請寫成 開始-結束，例如 11:00-18:00";
+  if (r->wraps && r->end - 1440 == r->start) return "結束時間和開始時間相同";
   // A shift that starts in the afternoon or later may run past midnight (18:00-02:00).
-  if (end < start && start < 12 * 60) return "結束時間早於開始時間（只有中午以後開始的班可以跨過午夜）";
+  if (r->wraps && r->start < 12 * 60) return "結束時間早於開始時間（只有中午以後開始的班可以跨過午夜）";
   return "";
 }
 
@@ -578,10 +561,10 @@ Json demandTable(const Month& D) {
   return {{"codes", head}, {"rows", rows}, {"overrides", overrides}};
 }
 
-std::string generationProblem(const Json& D) {
-  if (personNames(D).empty()) return "名單上還沒有人員：請先到「人員設定」的店鋪設定新增人員，再產生班表";
-  if (shiftCodes(D).empty()) return "還沒有任何班別：請先到「人員設定」的店鋪設定新增班別，再產生班表";
-  if (js::arrayAt(D, "dates").empty()) return "這個月沒有日期：請先在上方選擇年份與月份";
+std::string generationProblem(const Month& D) {
+  if (D.persons.empty()) return "名單上還沒有人員：請先到「人員設定」的店鋪設定新增人員，再產生班表";
+  if (D.shiftCodes.empty()) return "還沒有任何班別：請先到「人員設定」的店鋪設定新增班別，再產生班表";
+  if (D.dates.empty()) return "這個月沒有日期：請先在上方選擇年份與月份";
   return "";
 }
 

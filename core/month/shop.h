@@ -37,7 +37,8 @@ ShopEditResult shopEdit(const ShopRecords& in, const Json& edit);
 // Why a name cannot be given to a new or renamed person ("" when it can); `except` is the
 // person being renamed.
 std::string nameProblem(const Json& D, const std::string& name, const std::string& except);
-// Why a time text cannot be used ("" when it can): "HH:MM-HH:MM", or empty for no time.
+// Why a time text cannot be used ("" when it can): a span parseTimeRange reads, or empty for
+// no time. Only a shift starting at noon or later may end past midnight.
 std::string timeProblem(const std::string& text);
 // Why an hours value cannot be used ("" when it can): a number of at least 0.
 std::string hoursProblem(const Json& value);
@@ -51,6 +52,6 @@ std::vector<std::string> dropUnknownPersons(Json& D);
 Json demandTable(const Month& D);
 
 // Why generation cannot run on this month ("" when it can).
-std::string generationProblem(const Json& D);
+std::string generationProblem(const Month& D);
 
 }  // namespace tolvenry::month

@@ -52,8 +52,9 @@ std::optional<TimeRange> parseTimeRange(std::string_view s) {
   int end = clockTime(s, i);
   skipSpace(s, i);
   if (end < 0 || i != s.size() || start >= 1440) return std::nullopt;
-  if (end <= start) end += 1440;  // a shift that ends after midnight
-  return TimeRange{start, end};
+  const bool wraps = end <= start;
+  if (wraps) end += 1440;  // a shift that ends after midnight
+  return TimeRange{start, end, wraps};
 }
 
 }  // namespace tolvenry::month

@@ -11,6 +11,7 @@ namespace tolvenry::month {
 struct TimeRange {
   int start;
   int end;
+  bool wraps = false;  // the end as written is at or before the start ("22:00-02:00", "10:00-10:00")
 };
 
 // Reads "11:00-18:00", "18:00-24:00", "10-16", "22:00 - 02:00" and the full-width forms an

@@ -199,12 +199,16 @@ std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g) {
 }
 
 EditBase editBase(const Json& D, const Json& rules, const Json& gen) {
+  return editBase(std::make_shared<const month::Month>(month::readMonth(D)), D, rules, gen);
+}
+
+EditBase editBase(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& gen) {
   EditBase b;
   b.D = D;
   if (b.D.is_object()) b.D.erase("edits");
   b.rules = rules;
   b.gen = gen;
-  b.M = buildModel(b.D, b.rules);
+  b.M = buildModel(std::move(month), b.rules);
   b.generated = gridOfResult(b.M, b.gen);
   b.basis = basisOf(b.M, b.generated);
   b.inputs = inputsOf(b.D, b.rules);
@@ -293,7 +297,7 @@ Json cellEditor(const Json& D, const Json& rules, const Json& gen, const std::st
 
 Json cellEditor(const EditBase& b, const Json& edits, const std::string& person, int d) {
   const SolverModel& M = b.M;
-  const Json& D = b.D;
+  const month::Month& D = *M.month;
   const int p = indexOf(M.P, person);
   if (p < 0 || d < 0 || d >= M.DAYS) throw std::invalid_argument("沒有這一格：" + person + " 第 " + std::to_string(d + 1) + " 天");
   const Shown shown = shownOf(b, edits);
@@ -304,11 +308,11 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
   Json options = Json::array();
   for (const auto& key : M.shiftKeys) {
     const int c = month::SH(key);
-    if (c < 0 || month::shiftLabel(key, d, D).empty()) continue;
+    if (c < 0 || D.shiftLabel(key, d).empty()) continue;
     CodeGrid trial = shown.grid;
     trial[static_cast<std::size_t>(p) * M.DAYS + d] = static_cast<std::int8_t>(c);
     const double hours = (c == kE && p == M.specialShiftIdx && M.e16Mask[d]) ? 6.0 : M.hoursTable[d * 4 + c];
-    options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", month::shiftTime(key, d, D)},
+    options.push_back({{"shift", key}, {"label", cellLabel(M, p, d, c)}, {"time", D.shiftTime(key, d)},
                        {"hours", js::numberToString(hours)}, {"current", now == c},
                        {"breaks", placementBreaks(M, b.rules, trial, p, d, c, need[c])}});
   }
@@ -320,15 +324,18 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
   }
   options.push_back({{"shift", nullptr}, {"label", "休"}, {"time", ""}, {"hours", "0"}, {"current", now < 0},
                      {"breaks", offBreaks}});
-  return {{"person", person}, {"p", p}, {"d", d}, {"date", M.dates[d]}, {"wd", month::weekdayAt(D, d)},
+  return {{"person", person}, {"p", p}, {"d", d}, {"date", M.dates[d]}, {"wd", D.weekdayAt(d)},
           {"edited", it != cells.end()}, {"pinned", it != cells.end() && it->pin},
           {"generated", cellLabel(M, p, d, generated)}, {"options", std::move(options)}};
 }
 
 Json editsAfterGeneration(const Json& D, const Json& rules, const Json& gen) {
-  const EditBase b = editBase(D, rules, gen);
+  return editsAfterGeneration(editBase(D, rules, gen), editsOf(D));
+}
+
+Json editsAfterGeneration(const EditBase& b, const Json& edits) {
   std::vector<CellEdit> pins;
-  for (const auto& e : readMonthEdits(D, b.M).cells)
+  for (const auto& e : readEditsRecord(edits, b.M).cells)
     if (e.pin) pins.push_back(e);
   return recordOf(b.M, pins, b.basis, b.inputs);
 }

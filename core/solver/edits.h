@@ -13,6 +13,7 @@
 // (editedResult): every view, the checks, the CSV and the print read that record.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct EditBase {
   std::string basis, inputs;
 };
 EditBase editBase(const Json& D, const Json& rules, const Json& gen);
+// The same with the record's typed reading given (month::readMonth of D, which its edits do
+// not change).
+EditBase editBase(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& gen);
 
 // The generation result `gen` with the month's edits laid over it: the same record shape, its
 // evaluation and labels those of the edited rota, plus
@@ -100,6 +104,7 @@ Json cellEditor(const EditBase& b, const Json& edits, const std::string& person,
 // The month's edits after a generation: the pins stay, the other edits go, `basis` is the new
 // rota. editCell and this give null when no edit is left (the month then drops its `edits`).
 Json editsAfterGeneration(const Json& D, const Json& rules, const Json& gen);
+Json editsAfterGeneration(const EditBase& b, const Json& edits);
 
 // A fingerprint of what a generation reads: the month (without its edits and warnings) and
 // the rules.

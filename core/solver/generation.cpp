@@ -40,11 +40,10 @@ Json scoredJson(const ScoredAssignment& s, int DAYS) {
 
 namespace {
 
-// The pins to keep: the given records, or the month's pinned edits.
-std::vector<Pin> pinsOf(const Json& D, const Json& rules, const Json& records, std::string& problems) {
+// The pins to keep on model M of month record D: the given records, or the month's pinned edits.
+std::vector<Pin> pinsOf(const SolverModel& M, const Json& D, const Json& records, std::string& problems) {
   const bool given = !records.is_null();
   if (!given && js::at(D, "edits").is_null()) return {};
-  const SolverModel M = buildModel(D, rules);
   const EditList cells = given ? readCells(records, M, CellList::Pins) : readMonthEdits(D, M);
   if (given) problems = cells.dropped;
   std::vector<Pin> pins;
@@ -105,16 +104,22 @@ Json assignments(const std::vector<ScoredAssignment>& found) {
 }  // namespace
 
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs, const Json& pinRecords) {
-  const double start = nowMs();
-  Json warn = computeWarnMap(month::readMonth(D), rules);
-  std::string unreadable;
-  const auto pins = pinsOf(D, rules, pinRecords, unreadable);
-  return record(D, rules, solve(D, rules, opt, pins), std::move(warn), start, nowMs, unreadable);
+  return generate(std::make_shared<const month::Month>(month::readMonth(D)), D, rules, opt, nowMs, pinRecords);
 }
 
-Json searchPart(const Json& D, const Json& rules, const Json& request) {
+Json generate(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const SolveOptions& opt,
+              const Clock& nowMs, const Json& pinRecords) {
+  const double start = nowMs();
+  SolverModel M = buildModel(std::move(month), rules);
+  Json warn = computeWarnMap(*M.month, rules);
+  std::string unreadable;
+  const auto pins = pinsOf(M, D, pinRecords, unreadable);
+  return record(D, rules, solve(std::move(M), opt, pins), std::move(warn), start, nowMs, unreadable);
+}
+
+Json searchPart(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& request) {
   const SolveOptions opt = searchEffort(rules);
-  const SolverModel M = buildModel(D, rules);
+  const SolverModel M = buildModel(std::move(month), rules);
   const std::string part = js::textAt(request, "part");
   const bool improve = part == "improve";
   if (!improve && part != "seeds") throw std::invalid_argument("搜尋的部分需為 seeds 或 improve");
@@ -124,7 +129,7 @@ Json searchPart(const Json& D, const Json& rules, const Json& request) {
     throw std::invalid_argument("搜尋範圍需在 0 到 " + std::to_string(total) + " 之間");
   long long evaluations = 0;
   std::string unreadable;
-  const auto pins = pinsOf(D, rules, Json(), unreadable);  // the month's own, as generate keeps them
+  const auto pins = pinsOf(M, D, Json(), unreadable);  // the month's own, as generate keeps them
   std::vector<ScoredAssignment> found;
   if (improve) {
     auto best = cheapest(evaluated(M, js::at(request, "seeds"), opt.seeds));
@@ -135,16 +140,17 @@ Json searchPart(const Json& D, const Json& rules, const Json& request) {
   return {{"found", assignments(found)}, {"evaluations", evaluations}};
 }
 
-Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clock& nowMs) {
+Json generateFrom(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& parts,
+                  const Clock& nowMs) {
   const double start = nowMs();
   const SolveOptions opt = searchEffort(rules);
   SolveResult r;
-  r.model = buildModel(D, rules);
+  r.model = buildModel(std::move(month), rules);
   Json warn = computeWarnMap(*r.model.month, rules);
   r.minPossibleUnfilled = minPossibleUnfilled(r.model);
   r.strong = opt.strong;
   std::string unreadable;
-  r.pinProblems = pinProblems(r.model, pinsOf(D, rules, Json(), unreadable));
+  r.pinProblems = pinProblems(r.model, pinsOf(r.model, D, Json(), unreadable));
   const double counted = js::numberAt(parts, "evaluations");
   r.evaluations = std::isnan(counted) ? 0 : static_cast<long long>(counted);
   r.best = cheapest(evaluated(r.model, js::at(parts, "seeds"), opt.seeds));

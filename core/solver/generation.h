@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "js/js.h"
@@ -35,6 +36,10 @@ using Clock = std::function<double()>;
 // the month's pinned edits. Pins that cannot be read or kept are named in `last.pinMessage`.
 Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const Clock& nowMs,
               const Json& pins = Json());
+// The same with the record's typed reading given (month::readMonth of D): the month is read
+// once for the warnings, the pins and the search.
+Json generate(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const SolveOptions& opt,
+              const Clock& nowMs, const Json& pins = Json());
 
 // The same generation with the search spread over workers (the page's): each worker runs
 // searchPart for a range of seeds, {"part": "seeds", "from", "to"}, or, for the stronger
@@ -43,7 +48,9 @@ Json generate(const Json& D, const Json& rules, const SolveOptions& opt, const C
 // "evaluations"}. generateFrom then takes {"seeds", "improved", "evaluations"} (all of them, in
 // order) and gives exactly the record generate gives with the rules' effort. Both take the
 // effort from the rules; a request outside it is refused with a message.
-Json searchPart(const Json& D, const Json& rules, const Json& request);
-Json generateFrom(const Json& D, const Json& rules, const Json& parts, const Clock& nowMs);
+// Each takes the record D with its typed reading.
+Json searchPart(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& request);
+Json generateFrom(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& parts,
+                  const Clock& nowMs);
 
 }  // namespace tolvenry::solver

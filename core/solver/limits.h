@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::solver {
 
@@ -15,7 +15,7 @@ inline constexpr std::size_t MAX_DAYS = 62;
 inline constexpr std::size_t MAX_PERSONS = 100;
 inline constexpr std::size_t MAX_DAY_SLOTS = 64;
 
-// Why the normalised month D is too large to schedule, or nullopt.
-std::optional<std::string> tooLargeToSchedule(const Json& D);
+// Why the month D (read from a normalised record) is too large to schedule, or nullopt.
+std::optional<std::string> tooLargeToSchedule(const month::Month& D);
 
 }  // namespace tolvenry::solver

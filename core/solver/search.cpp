@@ -745,8 +745,12 @@ ScoredAssignment stronger(ScoredAssignment standard, std::vector<ScoredAssignmen
 }
 
 SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins) {
+  return solve(buildModel(D, rules), opt, pins);
+}
+
+SolveResult solve(SolverModel model, const SolveOptions& opt, const std::vector<Pin>& pins) {
   SolveResult out;
-  out.model = buildModel(D, rules);
+  out.model = std::move(model);
   out.minPossibleUnfilled = minPossibleUnfilled(out.model);
   out.pinProblems = pinProblems(out.model, pins);
   out.strong = opt.strong;

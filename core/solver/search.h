@@ -58,6 +58,8 @@ struct Pin {
 };
 
 SolveResult solve(const Json& D, const Json& rules, const SolveOptions& opt, const std::vector<Pin>& pins = {});
+// The same on a model built already (buildModel).
+SolveResult solve(SolverModel model, const SolveOptions& opt, const std::vector<Pin>& pins = {});
 
 // The parts of solve, for callers that spread them over workers of their own: seeds [from,
 // to) and their results in seed order; the cheapest of such results (of equal costs the

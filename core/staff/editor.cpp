@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "calendar/calendar.h"
 #include "month/month.h"
@@ -179,6 +180,13 @@ std::string settleSelected(const month::Month& D, const std::string& selected) {
 
 Json staffView(Json& record, const std::string& selected, std::int64_t nowMs) {
   const month::Month D = month::readMonth(record);
+  Json view = staffView(std::as_const(record), D, selected, nowMs);
+  if (const std::string& sel = view["selected"].get_ref<const std::string&>(); !sel.empty())
+    getStaffRule(record, D, sel, nowMs);
+  return view;
+}
+
+Json staffView(const Json& record, const month::Month& D, const std::string& selected, std::int64_t nowMs) {
   const int n = D.days();
   const int s = staffSplitIndex(D);
   const std::string name = splitNameOf(record);
@@ -216,7 +224,7 @@ Json staffView(Json& record, const std::string& selected, std::int64_t nowMs) {
     return view;
   }
 
-  const Json rule = getStaffRule(record, D, sel, nowMs);
+  const Json rule = staffRuleOf(record, D, sel, nowMs);
   Json ed = Json::object();
   ed["rule"] = rule;
   ed["splitIndex"] = s;

@@ -10,15 +10,19 @@
 #include <string>
 
 #include "js/js.h"
+#include "month/record.h"
 
 namespace tolvenry::staff {
 
 // The person the editor shows: `selected` when on the roster, else the first person ("" for
 // an empty roster).
-std::string settleSelected(const Json& D, const std::string& selected);
+std::string settleSelected(const month::Month& D, const std::string& selected);
 
 // Everything both cards draw. Showing a person infers and stores their rule in D.
 Json staffView(Json& D, const std::string& selected, std::int64_t nowMs);
+// The same view of record D read as M, D left as it is: the rule shown is the one the other
+// form stores (staff::holdsStaffRule says whether D holds it already).
+Json staffView(const Json& D, const month::Month& M, const std::string& selected, std::int64_t nowMs);
 
 // Applies one edit to D. Throws std::invalid_argument for an unknown operation.
 void staffEdit(Json& D, const Json& edit, std::int64_t nowMs);

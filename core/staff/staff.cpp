@@ -162,6 +162,16 @@ bool hasRule(const Json& D, const std::string& p) {
 
 }  // namespace
 
+Json staffRuleOf(const Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs) {
+  if (!hasRule(D, p)) return staffInferFromData(M, p, nowMs);
+  const Json& r = js::at(js::at(D, "staffRules"), p);
+  return r.is_object() ? r : Json::object();
+}
+
+bool holdsStaffRule(const Json& D, const std::string& p) {
+  return hasRule(D, p) && js::at(js::at(D, "staffRules"), p).is_object();
+}
+
 Json& getStaffRule(Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs) {
   if (!D.is_object()) D = Json::object();
   Json inferred = hasRule(D, p) ? Json() : staffInferFromData(M, p, nowMs);

@@ -35,6 +35,10 @@ Json staffInferFromData(const month::Month& D, const std::string& p, std::int64_
 // absent or not an object). M is D read before (its lists, dates and shifts as D holds them).
 Json& getStaffRule(Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs);
 Json& getStaffRule(Json& D, const std::string& p, std::int64_t nowMs);
+// What getStaffRule gives, D left as it is; and whether D holds that rule already (then
+// getStaffRule changes nothing).
+Json staffRuleOf(const Json& D, const month::Month& M, const std::string& p, std::int64_t nowMs);
+bool holdsStaffRule(const Json& D, const std::string& p);
 
 // Rewrites p's `elig` lists and `avail`/`xpost`/`blackRest` from p's rule. `rules` is the Rules
 // record: the black-rest days it keeps free stay without shifts (rules::keepsBlackRestFree).

@@ -145,8 +145,18 @@ TEST(Shop, RefusedEditsSayWhyAndChangeNothing) {
     EXPECT_EQ(r.reason, c.reason) << c.edit.dump();
     EXPECT_EQ(r.records.data, in.data);
   }
-  // What is accepted: a late shift past midnight, fractional hours, no time at all.
-  for (const char* t : {"18:00-02:00", "17:00-24:00", "9:30-13:30", ""}) EXPECT_EQ(month::timeProblem(t), "") << t;
+  // Times are read as the law check and the calendar files read them: a late shift past
+  // midnight, the whole day, the forms an input method gives, no time at all.
+  for (const char* t : {"18:00-02:00", "17:00-24:00", "9:30-13:30", "0:00-24:00", "10-16", "10：00～17：00", ""})
+    EXPECT_EQ(month::timeProblem(t), "") << t;
+  const std::pair<const char*, const char*> refused[] = {
+      {"0:00-0:00", "結束時間和開始時間相同"},
+      {"20:00 - 20:00", "結束時間和開始時間相同"},
+      {"9:00～8:30", "結束時間早於開始時間（只有中午以後開始的班可以跨過午夜）"},
+      {"24:00-02:00", "時段請寫成 開始-結束，例如 11:00-18:00"},
+      {"10:5-12", "時段請寫成 開始-結束，例如 11:00-18:00"},
+  };
+  for (auto [t, why] : refused) EXPECT_EQ(month::timeProblem(t), why) << t;
   auto h = month::shopEdit(in, {{"op", "shiftField"}, {"table", "shifts"}, {"code", "S"}, {"sat", true},
                                 {"field", "hours"}, {"value", "3.5"}});
   ASSERT_TRUE(h.ok);
@@ -183,7 +193,7 @@ TEST(Shop, AShopFromNothingCanBeScheduled) {
                            "wd": ["一", "二", "三", "四", "五", "六", "日"], "shifts": {}, "elig": {}, "demand": {}})");
   month::normalizeData(D);
   month::ShopRecords r{D, rules::defaultRules(), Json::object()};
-  EXPECT_EQ(month::generationProblem(D), "名單上還沒有人員：請先到「人員設定」的店鋪設定新增人員，再產生班表");
+  EXPECT_EQ(month::generationProblem(month::readMonth(D)), "名單上還沒有人員：請先到「人員設定」的店鋪設定新增人員，再產生班表");
   const Json edits[] = {
       {{"op", "shopName"}, {"text", "小店"}},
       {{"op", "addPerson"}, {"name", "阿明"}},
@@ -199,7 +209,7 @@ TEST(Shop, AShopFromNothingCanBeScheduled) {
   for (const auto& e : edits) {
     r = month::shopEdit(r, e).records;
   }
-  EXPECT_EQ(month::generationProblem(r.data), "");
+  EXPECT_EQ(month::generationProblem(month::readMonth(r.data)), "");
   Json g = solver::generate(r.data, r.rules, {1, 500, 1}, [] { return 0.0; });
   Json grid = g["last"]["grid"];
   EXPECT_NE(grid[0][0], grid[1][0]);  // Monday: one early, one late

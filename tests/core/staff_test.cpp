@@ -3,12 +3,14 @@
 
 #include "api/api.h"
 #include "month/month.h"
+#include "month/record.h"
 #include "rules/rules.h"
 #include "staff/editor.h"
 #include "staff/staff.h"
 
 using tolvenry::Json;
 namespace staff = tolvenry::staff;
+namespace month = tolvenry::month;
 
 namespace {
 
@@ -351,4 +353,45 @@ TEST(StaffFacade, BadEditsAreErrorsAndChangeNothing) {
   Json got = Json::parse(api::getStaffRule(data, "\"Miravel\"", clock));
   EXPECT_EQ(got["rule"]["rest"], J("[11, 12]"));
   EXPECT_EQ(got["data"]["staffRules"]["Miravel"], got["rule"]);
+}
+
+TEST(StaffFacade, TheViewSendsTheMonthBackOnlyWhenItStoredTheRule) {
+  namespace api = tolvenry::api;
+  const std::string clock = R"({"nowMs": 5})";
+  Json D = Json::parse(api::seedMonth());
+  const Json inferred = staff::staffInferFromData(month::readMonth(D), "Oskel", 5);
+  struct Case {
+    const char* what;
+    Json entry;  // Oskel's staffRules entry; null: no staffRules at all
+    Json stored;  // what the month comes back with, null: not sent back
+    Json shown;
+  };
+  const Case cases[] = {
+      {"none yet", nullptr, inferred, inferred},
+      {"held", {{"rest", {3}}}, nullptr, {{"rest", {3}}}},
+      {"a broken entry", 7, Json::object(), Json::object()},
+      {"an empty entry", Json::object(), nullptr, Json::object()},
+  };
+  for (const auto& c : cases) {
+    Json m = D;
+    if (!c.entry.is_null()) m["staffRules"] = {{"Oskel", c.entry}};
+    Json r = Json::parse(api::staffView(m.dump(), "\"Oskel\"", clock));
+    EXPECT_EQ(r["view"]["editor"]["rule"], c.shown) << c.what;
+    if (c.stored.is_null()) {
+      EXPECT_TRUE(r["data"].is_null()) << c.what;
+    } else {
+      ASSERT_TRUE(r["data"].is_object()) << c.what;
+      EXPECT_EQ(r["data"]["staffRules"]["Oskel"], c.stored) << c.what;
+      // Nothing else of the month changes.
+      Json back = r["data"];
+      back.erase("staffRules");
+      Json before = m;
+      before.erase("staffRules");
+      EXPECT_EQ(back, before) << c.what;
+    }
+    // The record-changing form shows the same and stores the same.
+    Json mine = m;
+    EXPECT_EQ(staff::staffView(mine, "Oskel", 5), r["view"]) << c.what;
+    EXPECT_EQ(mine["staffRules"]["Oskel"], c.stored.is_null() ? c.entry : c.stored) << c.what;
+  }
 }

@@ -15,10 +15,11 @@ let view = null;
 
 const clock = () => ({ nowMs: Date.now() });
 
-// Showing a person stores their inferred rule in the month (in memory only, until the next save).
+// Showing a person stores their inferred rule in the month (in memory only, until the next
+// save); a month that holds it already is kept as it is.
 function freshView() {
   const r = engine.staffView(state.DATA, staffSel, clock());
-  state.DATA = r.data;
+  if (r.data) state.DATA = r.data;
   view = r.view;
   staffSel = view.selected;
   return view;
