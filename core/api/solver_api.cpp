@@ -69,7 +69,7 @@ struct MonthEdits {
 
 MonthEdits monthEdits(const std::string& data, const Json& rules, const Json& gen) {
   const auto in = checkedMonthInput(data);
-  return {solver::editBase(in->month, *in->record, rules, gen), js::at(*in->record, "edits")};
+  return {solver::editBase(in->month, in->record, rules, gen), js::at(*in->record, "edits")};
 }
 
 // The rota being edited, kept between calls (rotaEdit): the month as given, for the schedule
@@ -231,7 +231,7 @@ std::string rotaEdit(const std::string& key, const std::string& data, const std:
     });
     Json law = Json();
     if (js::truthyAt(view, "present") && js::truthyAt(shown, "best")) {
-      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(b.D, b.rules, b.M, shown));
+      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(*b.D, b.rules, b.M, shown));
       law = law::reportJson(check.report, check.settings, check.carry.message);
     }
     view["law"] = std::move(law);

@@ -199,19 +199,19 @@ std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g) {
 }
 
 EditBase editBase(const Json& D, const Json& rules, const Json& gen) {
-  return editBase(std::make_shared<const month::Month>(month::readMonth(D)), D, rules, gen);
+  return editBase(std::make_shared<const month::Month>(month::readMonth(D)), std::make_shared<const Json>(D), rules, gen);
 }
 
-EditBase editBase(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& gen) {
+EditBase editBase(std::shared_ptr<const month::Month> month, std::shared_ptr<const Json> D, const Json& rules,
+                  const Json& gen) {
   EditBase b;
-  b.D = D;
-  if (b.D.is_object()) b.D.erase("edits");
+  b.D = std::move(D);
   b.rules = rules;
   b.gen = gen;
   b.M = buildModel(std::move(month), b.rules);
   b.generated = gridOfResult(b.M, b.gen);
   b.basis = basisOf(b.M, b.generated);
-  b.inputs = inputsOf(b.D, b.rules);
+  b.inputs = inputsOf(*b.D, b.rules);
   return b;
 }
 
@@ -341,13 +341,22 @@ Json editsAfterGeneration(const EditBase& b, const Json& edits) {
 }
 
 std::string inputsOf(const Json& D, const Json& rules) {
-  Json month = D;
-  if (month.is_object()) {
-    month.erase("edits");
-    month.erase("warnDates");
+  auto dump = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  // The month's text without its edits and warnings, written field by field as its dump
+  // would write it (the record is not copied for it).
+  std::string month;
+  if (D.is_object()) {
+    month = "{";
+    for (auto it = D.begin(); it != D.end(); ++it) {
+      if (it.key() == "edits" || it.key() == "warnDates") continue;
+      if (month.size() > 1) month += ',';
+      month += dump(Json(it.key())) + ':' + dump(*it);
+    }
+    month += '}';
+  } else {
+    month = dump(D);
   }
-  return fingerprint(month.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n" +
-                     rules.dump(-1, ' ', false, Json::error_handler_t::replace));
+  return fingerprint(month + "\n" + dump(rules));
 }
 
 Json restoredGeneration(const Json& D, const Json& rules) {

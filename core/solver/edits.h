@@ -63,13 +63,14 @@ void applyCells(CodeGrid& g, const SolverModel& M, const std::vector<CellEdit>& 
 // slots appended to the model's, so that the evaluation counts their hours and rules.
 std::vector<int> assignmentOfGrid(SolverModel& M, const CodeGrid& g);
 
-// What every edit of one generated rota reads, prepared once: the month (its edits left out),
-// the rules and the generation, the model compiled from them, the generated grid, its text
+// What every edit of one generated rota reads, prepared once: the month record (its edits
+// are not read from it), the rules and the generation, the model compiled from them, the generated grid, its text
 // (`basis`) and the fingerprint of the month and rules (`inputs`). The functions below taking
 // a base and the month's `edits` record give exactly what their forms taking the month give
 // for that month with those edits; a page that edits one rota many times keeps the base.
 struct EditBase {
-  Json D, rules, gen;
+  std::shared_ptr<const Json> D;
+  Json rules, gen;
   SolverModel M;
   CodeGrid generated;
   std::string basis, inputs;
@@ -77,7 +78,8 @@ struct EditBase {
 EditBase editBase(const Json& D, const Json& rules, const Json& gen);
 // The same with the record's typed reading given (month::readMonth of D, which its edits do
 // not change).
-EditBase editBase(std::shared_ptr<const month::Month> month, const Json& D, const Json& rules, const Json& gen);
+EditBase editBase(std::shared_ptr<const month::Month> month, std::shared_ptr<const Json> D, const Json& rules,
+                  const Json& gen);
 
 // The generation result `gen` with the month's edits laid over it: the same record shape, its
 // evaluation and labels those of the edited rota, plus

@@ -2,6 +2,7 @@
 // shift stays short.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -351,4 +352,35 @@ TEST(Explain, EachReasonForAnEmptyShift) {
   EXPECT_EQ(breaks("Free", "L"), std::vector<std::string>{"超過當天需求"});
   EXPECT_EQ(breaks("Away", "L"), (std::vector<std::string>{"當天不可排", "超過當天需求"}));
   EXPECT_EQ(breaks("Busy", nullptr), std::vector<std::string>{"當天晚會少 1 人"});
+}
+
+// The fingerprint stored with hand edits names the month as its text, edits and warnings left
+// out: FNV-1a over that text, a newline and the rules' text. A month stored by an earlier
+// version restores its rota only while the text is written exactly as the record's dump, so
+// odd keys, escapes, broken UTF-8 and the order of the keys are written as before.
+TEST(Edits, TheInputsFingerprintIsThatOfTheMonthsTextWithoutEditsAndWarnings) {
+  auto fnv = [](const std::string& text) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(out);
+  };
+  auto dump = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  const Json R = tolvenry::rules::defaultRules();
+  Json odd = seed();
+  odd["edits"] = {{"cells", Json::array()}};
+  odd["zeta \"quoted\"\n"] = {{"班", "\t\u0001"}};
+  odd["warnDates"] = {{"1/2", {"m"}}};
+  odd["broken"] = std::string("a\xff\xfe" "b");
+  odd["alpha"] = Json::array({1.5, nullptr, false, -0.0});
+  const Json cases[] = {seed(), odd, Json::object(), Json::array({1, 2}), Json("text"), Json()};
+  for (const Json& D : cases) {
+    Json without = D;
+    if (without.is_object()) {
+      without.erase("edits");
+      without.erase("warnDates");
+    }
+    EXPECT_EQ(solver::inputsOf(D, R), fnv(dump(without) + "\n" + dump(R))) << dump(D).substr(0, 80);
+  }
 }
