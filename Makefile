@@ -72,6 +72,7 @@ bench: setup
 	@node bench/browser-edit.mjs
 	@node bench/page-load.mjs
 	@node bench/browser-big-month.mjs
+	@node bench/core-big-month.mjs
 	@node bench/host-startup.mjs
 	@node bench/ocr-accuracy.mjs
 

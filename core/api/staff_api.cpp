@@ -35,8 +35,9 @@ std::string staffInferFromData(const std::string& data, const std::string& perso
 
 std::string getStaffRule(const std::string& data, const std::string& person, const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
-    Json rule = staff::getStaffRule(D, personArg(person), nowOf(clock));
+    const auto in = monthRecordInput(data);
+    Json D = *in->record;
+    Json rule = staff::getStaffRule(D, *in->month, personArg(person), nowOf(clock));
     return Json{{"data", std::move(D)}, {"rule", std::move(rule)}};
   });
 }
@@ -44,8 +45,9 @@ std::string getStaffRule(const std::string& data, const std::string& person, con
 std::string applyStaffRuleToData(const std::string& data, const std::string& person, const std::string& rules,
                                  const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
-    staff::applyStaffRuleToData(D, personArg(person), parseArg(rules), nowOf(clock));
+    const auto in = monthRecordInput(data);
+    Json D = *in->record;
+    staff::applyStaffRuleToData(D, *in->month, personArg(person), parseArg(rules), nowOf(clock));
     return D;
   });
 }
@@ -74,8 +76,9 @@ std::string applyStaffRules(const std::string& data, const std::string& persons,
 
 std::string staffResync(const std::string& data, const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
-    staff::staffResync(D, nowOf(clock));
+    const auto in = monthRecordInput(data);
+    Json D = *in->record;
+    staff::staffResync(D, *in->month, nowOf(clock));
     return D;
   });
 }
@@ -98,9 +101,10 @@ std::string staffView(const std::string& data, const std::string& selected, cons
 
 std::string staffEdit(const std::string& data, const std::string& edit, const std::string& clock) {
   return guarded([&] {
-    Json D = monthArg(data);
+    const auto in = monthRecordInput(data);
+    Json D = *in->record;
     try {
-      staff::staffEdit(D, parseArg(edit), nowOf(clock));
+      staff::staffEdit(D, *in->month, parseArg(edit), nowOf(clock));
     } catch (const std::invalid_argument& e) {
       throw UserError(std::string("無法修改人員設定：") + e.what());
     }

@@ -36,11 +36,11 @@ std::set<int> daySet(const Json& v) {
 }
 
 // Codes in the key order of `shifts`; codes the table lacks keep their order at the end.
-Json inShiftOrder(const Json& D, const std::vector<std::string>& codes) {
+Json inShiftOrder(const month::Month& D, const std::vector<std::string>& codes) {
   Json out = Json::array();
-  for (const auto& c : month::shiftCodes(D))
+  for (const auto& c : D.shiftCodes)
     if (std::find(codes.begin(), codes.end(), c) != codes.end()) out.push_back(c);
-  const auto known = month::shiftCodes(D);
+  const auto& known = D.shiftCodes;
   for (const auto& c : codes)
     if (std::find(known.begin(), known.end(), c) == known.end() &&
         std::find(out.begin(), out.end(), Json(c)) == out.end())
@@ -55,7 +55,7 @@ std::vector<std::string> textList(const Json& v) {
   return out;
 }
 
-Json toggledCode(const Json& D, const Json& list, const std::string& code, bool on) {
+Json toggledCode(const month::Month& D, const Json& list, const std::string& code, bool on) {
   auto codes = textList(list);
   codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
   if (on) codes.push_back(code);
@@ -134,9 +134,9 @@ std::string secOf(const Json& edit) {
 
 // Without an effective split the one table edits both patterns alike, so that turning the
 // split on later starts both periods from the edited week.
-void setWeekday(Json& D, Json& rule, const std::string& sec, const std::string& wd, const Json& list) {
+void setWeekday(const month::Month& D, Json& rule, const std::string& sec, const std::string& wd, const Json& list) {
   patternOf(rule, sec)[wd] = list;
-  if (sec == "before" && staffSplitIndex(month::readMonth(D)) <= 0) patternOf(rule, "after")[wd] = list;
+  if (sec == "before" && staffSplitIndex(D) <= 0) patternOf(rule, "after")[wd] = list;
 }
 
 void toggleDay(Json& rule, const char* key, const char* other, int d) {
@@ -280,7 +280,9 @@ Json staffView(const Json& record, const month::Month& D, const std::string& sel
   return view;
 }
 
-void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) {
+void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) { staffEdit(D, month::readMonth(D), edit, nowMs); }
+
+void staffEdit(Json& D, const month::Month& M, const Json& edit, std::int64_t nowMs) {
   const std::string op = js::textAt(edit, "op");
   // Month-wide settings of the first card.
   if (op == "splitEnabled") {
@@ -331,10 +333,11 @@ void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) {
 
   // Edits of one person's rule.
   const std::string p = js::textAt(edit, "person");
-  const auto persons = month::personNames(D);
+  // These edits change the person's rule only: M, read before, still reads D.
+  const auto& persons = M.persons;
   if (std::find(persons.begin(), persons.end(), p) == persons.end())
     throw std::invalid_argument("not on the roster");
-  Json& rule = getStaffRule(D, p, nowMs);
+  Json& rule = getStaffRule(D, M, p, nowMs);
   if (op == "toggleRest") {
     toggleDay(rule, "rest", "black", dayOf(edit));
   } else if (op == "toggleBlack") {
@@ -345,16 +348,16 @@ void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) {
     rule["black"] = Json::array();
   } else if (op == "weekShift") {
     const std::string sec = secOf(edit), wd = js::textAt(edit, "wd");
-    setWeekday(D, rule, sec, wd, toggledCode(D, js::at(patternOf(rule, sec), wd), js::textAt(edit, "code"), js::truthyAt(edit, "on")));
+    setWeekday(M, rule, sec, wd, toggledCode(M, js::at(patternOf(rule, sec), wd), js::textAt(edit, "code"), js::truthyAt(edit, "on")));
   } else if (op == "weekSet") {
     Json list = Json::array();
     for (const auto& c : textList(js::at(edit, "shifts"))) list.push_back(c);
-    setWeekday(D, rule, secOf(edit), js::textAt(edit, "wd"), list);
+    setWeekday(M, rule, secOf(edit), js::textAt(edit, "wd"), list);
   } else if (op == "addSpecial") {
     specialsOf(rule).push_back({{"id", "sp_" + std::to_string(nowMs)}, {"shifts", Json::array({"M"})}, {"days", Json::array()}});
   } else if (op == "specialShift") {
     Json& sp = specialAt(rule, edit);
-    sp["shifts"] = toggledCode(D, js::at(sp, "shifts"), js::textAt(edit, "code"), js::truthyAt(edit, "on"));
+    sp["shifts"] = toggledCode(M, js::at(sp, "shifts"), js::textAt(edit, "code"), js::truthyAt(edit, "on"));
   } else if (op == "specialSet") {
     Json& sp = specialAt(rule, edit);
     Json list = Json::array();
@@ -375,9 +378,10 @@ void staffEdit(Json& D, const Json& edit, std::int64_t nowMs) {
   }
 }
 
-void staffResync(Json& D, std::int64_t nowMs) {
+void staffResync(Json& D, std::int64_t nowMs) { staffResync(D, month::readMonth(D), nowMs); }
+
+void staffResync(Json& D, const month::Month& M, std::int64_t nowMs) {
   Json fresh = Json::object();
-  const month::Month M = month::readMonth(D);
   for (const auto& p : M.persons) fresh[p] = staffInferFromData(M, p, nowMs);
   D["staffRules"] = fresh;
 }

@@ -26,9 +26,12 @@ Json staffView(const Json& D, const month::Month& M, const std::string& selected
 
 // Applies one edit to D. Throws std::invalid_argument for an unknown operation.
 void staffEdit(Json& D, const Json& edit, std::int64_t nowMs);
+// The same with M, D as read before the edit (month::readMonth).
+void staffEdit(Json& D, const month::Month& M, const Json& edit, std::int64_t nowMs);
 
 // Replaces staffRules by freshly inferred rules of every roster person.
 void staffResync(Json& D, std::int64_t nowMs);
+void staffResync(Json& D, const month::Month& M, std::int64_t nowMs);
 
 // The quick choices: {"text", "shifts"} in button order.
 const Json& WEEK_QUICK();
