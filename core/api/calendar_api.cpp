@@ -111,7 +111,7 @@ std::string switchYearMonth(const std::string& data, const std::string& roc, con
     if (next && !assign.is_null() && month::hasRequiredKeys(D)) {
       const auto old = checkedMonthInput(data);
       const auto M = solver::buildModel(old->month, rules);
-      carry = law::checkGrid(rules, M, law::rotaGrid(*old->record, rules, M, assign)).report.next;
+      carry = law::checkGrid(rules, M, law::rotaGrid(rules, M, assign)).report.next;
     }
     try {
       calendar::switchYearMonth(D, y, m, rules, nowOf(clock));

@@ -34,7 +34,7 @@ std::string lawCheck(const std::string& data, const std::string& rulesText, cons
     if (!rota.is_null() && !rota.is_array() && !rota.is_object())
       throw UserError("排班結果需為陣列（每個班次一個人員索引，未排為 -1）或產生結果");
     const auto M = solver::buildModel(in->month, rules);
-    const auto c = law::checkGrid(rules, M, law::rotaGrid(*in->record, rules, M, rota));
+    const auto c = law::checkGrid(rules, M, law::rotaGrid(rules, M, rota));
     return law::reportJson(c.report, c.settings, c.carry.message);
   });
 }

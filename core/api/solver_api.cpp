@@ -231,7 +231,7 @@ std::string rotaEdit(const std::string& key, const std::string& data, const std:
     });
     Json law = Json();
     if (js::truthyAt(view, "present") && js::truthyAt(shown, "best")) {
-      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(*b.D, b.rules, b.M, shown));
+      const auto check = law::checkGrid(b.rules, b.M, law::rotaGrid(b.rules, b.M, shown));
       law = law::reportJson(check.report, check.settings, check.carry.message);
     }
     view["law"] = std::move(law);

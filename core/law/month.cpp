@@ -66,8 +66,7 @@ RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& as
   return checkGrid(rules, M, solver::evalAssign(assign, M, false).grid);
 }
 
-std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
-                                  const Json& rota) {
+std::vector<std::int8_t> rotaGrid(const Json& rules, const solver::SolverModel& M, const Json& rota) {
   if (rota.is_object()) return solver::gridOfResult(M, rota);
   std::vector<int> assign;
   if (rota.is_array()) {
@@ -76,7 +75,7 @@ std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver
       assign.push_back(js::asIndex(v, i) && i >= 0 && i < M.n ? static_cast<int>(i) : -1);
     }
   } else {
-    auto r = solver::solve(D, rules, solver::searchEffort(rules));
+    auto r = solver::solve(M, solver::searchEffort(rules));
     if (r.best) assign = r.best->assign;
   }
   assign.resize(M.slots.size(), -1);

@@ -33,8 +33,7 @@ RotaCheck checkRota(const Json& D, const Json& rules, const std::vector<int>& as
 RotaCheck checkGrid(const Json& rules, const solver::SolverModel& M, const std::vector<std::int8_t>& grid);
 // The grid of a rota as the page or a tool holds it: a slot assignment (a list), a result
 // record (an object with `best.grid`, hand edits laid over included), or null for the rota a
-// generation gives.
-std::vector<std::int8_t> rotaGrid(const Json& D, const Json& rules, const solver::SolverModel& M,
-                                  const Json& rota);
+// generation gives (searched on M with the rules' effort).
+std::vector<std::int8_t> rotaGrid(const Json& rules, const solver::SolverModel& M, const Json& rota);
 
 }  // namespace tolvenry::law

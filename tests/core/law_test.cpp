@@ -288,8 +288,10 @@ TEST(LawCarry, MonthSwitchCarriesTheEndOfTheRotaIntoTheNextMonthOnly) {
   Json gen = Json::parse(api::generate(seed, rules));
   const std::string assign = gen["last"]["best"]["assign"].dump();
   const Json report = Json::parse(api::lawCheck(seed, rules, assign));
-  // The result record the schedule tab holds reads as the same rota.
+  // The result record the schedule tab holds reads as the same rota, and so does no rota at
+  // all (the rota a generation gives).
   EXPECT_EQ(Json::parse(api::lawCheck(seed, rules, gen["last"].dump())), report);
+  EXPECT_EQ(Json::parse(api::lawCheck(seed, rules, "null")), report);
   Json feb = Json::parse(api::switchYearMonth(seed, "116", "2", rules, R"({"nowMs": 1})", assign))["data"];
   // The streaks that end on 1/31, as the rota's grid shows them.
   const Json& grid = gen["last"]["best"]["grid"];
