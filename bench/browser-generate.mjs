@@ -1,15 +1,21 @@
 // The generation as the page runs it: the WebAssembly core in Debian's Chromium, on the seed
-// month with the default rules. Prints each run's time and the median (goal: at most 100 ms).
+// month with the default rules (the core's single-file script, on the page's thread). Prints
+// each run's time and the median (goal: at most 100 ms).
 //   node bench/browser-generate.mjs [runs]
-import { launch, serve, openPage } from '../tests/e2e/lib/browser.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, serve, openPage, root } from '../tests/e2e/lib/browser.mjs';
 
 const runs = Number(process.argv[2] || 9);
 const server = await serve();
 const browser = await launch();
 try {
   const { page } = await openPage(browser, server.url);
-  const result = await page.evaluate(async (runs) => {
-    const core = await globalThis.createTolvenryCore();
+  const coreText = readFileSync(join(root, 'build', 'wasm', 'wasm', 'tolvenry-core.js'), 'utf8');
+  const result = await page.evaluate(async ({ runs, coreText }) => {
+    const holder = {};
+    new Function('self', coreText + '\nself.f = createTolvenryCore;')(holder);
+    const core = await holder.f();
     const D = core.seedMonth(), R = core.defaultRules();
     const times = [], inner = [];
     let last = null;
@@ -21,7 +27,7 @@ try {
       last = out.last;
     }
     return { times, inner, cost: last.best.cost, evaluations: last.evaluations };
-  }, runs);
+  }, { runs, coreText });
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   console.log(`browser generation (wasm in Chromium), ${runs} runs: ${result.times.map((t) => t.toFixed(1)).join(' ')} ms`);
   console.log(`median ${median(result.times).toFixed(1)} ms (core's own ms: median ${median(result.inner)}), ` +

@@ -1,32 +1,73 @@
-// Time from page load to the first drawn rota in Chromium: the median of five fresh loads
-// of the built page (empty storage each time), over http and from file://.
+// Time from page load to the first drawn rota in Chromium: the median of LOADS fresh loads of
+// the built page (empty storage each time), over http and from file://, and where the time
+// goes: the page read (responseEnd) and parsed (domInteractive), the core compiled
+// (core-compiled, where the page marks it) and loaded, the search started, the rota drawn
+// and the next frame after it (painted).
+//   node bench/page-load.mjs [--loads N] [--before DIR]
+// --before DIR measures an earlier build/web too, load for load in turn with this one.
 import { pathToFileURL } from 'node:url';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { launch, serve, webDir } from '../tests/e2e/lib/browser.mjs';
 
-const LOADS = 5;
+const arg = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : fallback;
+};
+const LOADS = Number(arg('--loads', 5));
+const before = arg('--before', null);
+const PHASES = ['responseEnd', 'domInteractive', 'core-compiled', 'core-loaded', 'search-started', 'rota-drawn', 'painted'];
+
 const browser = await launch();
-const server = await serve();
+const builds = [{ name: 'now', dir: webDir }];
+if (before) builds.unshift({ name: 'before', dir: resolve(before) });
+for (const b of builds) b.server = await serve(b.dir);
+
+// The frame after the rota: a frame callback, then a task once that frame has been drawn.
+function markPainted() {
+  const mark = performance.mark.bind(performance);
+  performance.mark = (name, ...rest) => {
+    const m = mark(name, ...rest);
+    if (name === 'rota-drawn' && !performance.getEntriesByName('painted').length)
+      requestAnimationFrame(() => setTimeout(() => mark('painted'), 0));
+    return m;
+  };
+}
 
 async function loadOnce(url) {
   const context = await browser.newContext({ viewport: { width: 1240, height: 860 } });
+  await context.addInitScript(markPainted);
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 60000 });
-  const ms = await page.evaluate(() => performance.getEntriesByName('rota-drawn')[0]?.startTime ?? NaN);
+  await page.waitForFunction(() => performance.getEntriesByName('painted').length > 0, null, { timeout: 60000 });
+  const times = await page.evaluate((phases) => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    return phases.map((p) => nav[p] ?? performance.getEntriesByName(p)[0]?.startTime ?? null);
+  }, PHASES);
   await context.close();
-  return ms;
+  return times;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 try {
-  for (const [how, url] of [['http', server.url], ['file://', pathToFileURL(join(webDir, 'index.html')).href]]) {
-    const times = [];
-    for (let i = 0; i < LOADS; i++) times.push(await loadOnce(url));
-    console.log(`page load to first rota (${how}): median ${median(times).toFixed(0)} ms of ${LOADS} loads ` +
-      `[${times.map((t) => t.toFixed(0)).join(', ')}]`);
+  for (const how of ['http', 'file://']) {
+    const runs = builds.map(() => []);
+    for (let i = 0; i < LOADS; i++) {
+      for (const [k, b] of builds.entries())
+        runs[k].push(await loadOnce(how === 'http' ? b.server.url : pathToFileURL(join(b.dir, 'index.html')).href));
+    }
+    for (const [k, b] of builds.entries()) {
+      const drawn = runs[k].map((t) => t[PHASES.indexOf('rota-drawn')]);
+      const phases = PHASES.map((p, j) => {
+        const ts = runs[k].map((t) => t[j]).filter((t) => t !== null);
+        return ts.length ? `${p} ${median(ts).toFixed(0)}` : null;
+      }).filter(Boolean);
+      console.log(`page load to first rota (${how}${before ? ', ' + b.name : ''}): median ${median(drawn).toFixed(0)} ms of ${LOADS} loads ` +
+        `[${drawn.map((t) => t.toFixed(0)).join(', ')}]`);
+      console.log(`  medians (ms from navigation): ${phases.join(', ')}`);
+    }
   }
 } finally {
   await browser.close();
-  await server.close();
+  for (const b of builds) await b.server.close();
 }

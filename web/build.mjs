@@ -1,7 +1,9 @@
 // Assembles the served files under build/web/ from the page sources, the compiled core and
 // the seed month. The core and the seed are inlined into index.html so the page works from
-// file:// as well as over http.
+// file:// as well as over http: the core's JavaScript as a script, its WebAssembly beside it
+// gzip-compressed in base64 (web/src/core-module.js reads it).
 import { build } from 'esbuild';
+import { gzipSync } from 'node:zlib';
 import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -51,6 +53,20 @@ async function writeOcrParser() {
   console.log('build/web/ocr/ocr-parser', (Buffer.byteLength(js) / 1024).toFixed(1) + ' KiB');
 }
 
+// The core's script as Emscripten wrote it carries its WebAssembly as a data address; the page
+// gets the script without it and the bytes apart.
+const WASM_ADDRESS = /"data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)"/;
+
+function splitCore(core) {
+  const m = WASM_ADDRESS.exec(core);
+  if (!m) throw new Error(corePath + ' carries no WebAssembly data address (it must be built with SINGLE_FILE)');
+  const wasm = Buffer.from(m[1], 'base64');
+  return {
+    script: core.slice(0, m.index) + '"data:application/octet-stream;base64,"' + core.slice(m.index + m[0].length),
+    wasm: gzipSync(wasm, { level: 9 }).toString('base64'),
+  };
+}
+
 async function main() {
   await mkdir(out, { recursive: true });
   const [template, style, panels, seed, core, app] = await Promise.all([
@@ -61,12 +77,16 @@ async function main() {
     readFile(corePath, 'utf8'),
     bundle('web/src/main.js'),
   ]);
+  const boot = await bundle('web/src/boot.js');
+  const { script, wasm } = splitCore(core);
   JSON.parse(seed);  // a broken seed must fail the build, not the page
   const parts = {
     ...panels,
     '/*@STYLE@*/': style,
     '/*@SEED@*/': seed.replace(/<\//g, '<\\/'),
-    '/*@CORE@*/': scriptSafe(core),
+    '/*@CORE@*/': scriptSafe(script),
+    '/*@WASM@*/': wasm,
+    '/*@BOOT@*/': scriptSafe(boot),
     '/*@APP@*/': scriptSafe(app),
   };
   let html = template;

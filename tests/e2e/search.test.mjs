@@ -41,7 +41,7 @@ test('seeds in workers give the rota of one thread, over http and from file://',
   for (const url of [env.server.url, pathToFileURL(join(webDir, 'index.html')).href]) {
     const { context, page, errors } = await openPage(env.browser, url);
     await page.waitForFunction(() => Number(document.body.dataset.workers) > 0);
-    assert.deepEqual(await shown(page), want, url);  // the start-up rota, on the page's thread
+    assert.deepEqual(await shown(page), want, url);  // the start-up rota
     await regenerate(page);
     assert.deepEqual(await shown(page), want, url);
     assert.deepEqual(errors, []);

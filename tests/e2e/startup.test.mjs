@@ -51,3 +51,40 @@ test('until the rota is drawn the schedule tab shows its loading state, and a fa
     await context.close();
   }
 });
+
+// The core's WebAssembly is unpacked by the browser where it can, by the page's own readers
+// where it cannot; a module that cannot be handed to the workers goes to them as bytes. Every
+// way gives the same start-up rota, searched in the workers.
+test('the core loads without DecompressionStream and Uint8Array.fromBase64, and workers take its bytes when the module cannot travel', async () => {
+  const rota = (page) => page.$$eval('#schedTable tbody td', (tds) => tds.map((td) => td.textContent));
+  const plain = await openPage(env.browser, env.server.url);
+  const want = await rota(plain.page);
+  assert.equal(want.length > 31, true);
+  await plain.context.close();
+  const ways = {
+    'no DecompressionStream, no fromBase64': () => {
+      delete window.DecompressionStream;
+      delete Uint8Array.fromBase64;
+    },
+    'the module not cloneable': () => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (m, ...rest) {
+        if (m && m.module instanceof WebAssembly.Module) throw new DOMException('no module', 'DataCloneError');
+        return post.call(this, m, ...rest);
+      };
+    },
+  };
+  for (const [name, change] of Object.entries(ways)) {
+    const context = await env.browser.newContext({ viewport: { width: 1240, height: 860 } });
+    await context.addInitScript(change);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e));
+    await page.goto(env.server.url);
+    await page.waitForSelector('body[data-ready="1"]');
+    assert.notEqual(await page.evaluate(() => document.body.dataset.workers), '0', name);
+    assert.deepEqual(await rota(page), want, name);
+    assert.deepEqual(errors, [], name);
+    await context.close();
+  }
+});

@@ -1,6 +1,7 @@
 // The engine bridge: loads the C++ core (compiled to WebAssembly) and exposes each facade
 // function as engine.name(...args), taking and returning plain objects. A failure inside the
 // core comes back as an error record, which the bridge raises as an EngineError.
+import { startCoreCompile } from './core-module.js';
 
 export class EngineError extends Error {
   constructor(message, op) {
@@ -93,11 +94,13 @@ export const engine = new Proxy(Object.create(null), {
 });
 
 // Loads the core once. `factory` is Emscripten's module factory (the global
-// createTolvenryCore that the inlined core script defines on the page).
+// createTolvenryCore that the inlined core script defines on the page). On the page the core
+// is made from the module compiled from the page's own bytes (core-module.js); elsewhere (node)
+// the factory finds its WebAssembly itself.
 export async function loadEngine(factory = globalThis.createTolvenryCore) {
   if (core) return engine;
   if (typeof factory !== 'function') throw new EngineError('找不到排班核心', 'load');
-  module = await compileEmbedded(coreSource());
+  module = await startCoreCompile();
   if (module) {
     let fail;
     const failed = new Promise((_, reject) => (fail = reject));
@@ -118,21 +121,6 @@ export function coreSource() {
 
 // The compiled core, shared by the page and its workers; null where it was not compiled here.
 export const compiledCore = () => module;
-
-// The single-file build carries the core's WebAssembly as a data address inside its script:
-// compiled once here, every instance (the page's, each worker's) is made from the same module.
-async function compileEmbedded(source) {
-  const m = source && /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(source);
-  if (!m) return null;
-  try {
-    const bin = atob(m[1]);
-    const bytes = new Uint8Array(bin.length);
-    for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-    return await WebAssembly.compile(bytes);
-  } catch {
-    return null;  // the core then compiles itself
-  }
-}
 
 // Options for the core's factory that make its instance from a compiled module; `fail` hears
 // of an instance that cannot be made.

@@ -1,7 +1,8 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
-// a large module synchronously on the main thread), then the steps run in their fixed order.
-// Each tab registers with the controller what it draws after a change; the first drawing
-// below is explicit.
+// a large module synchronously on the main thread; its compilation began while the page was
+// read), then the steps run in their fixed order, up to the first rota: the tabs not shown
+// are drawn once it is on the screen. Each tab registers with the controller what it draws
+// after a change; the first drawing below is explicit.
 import { engine, loadEngine } from './engine.js';
 import { startWorkers } from './workers.js';
 import { state } from './state.js';
@@ -20,14 +21,20 @@ import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 import { initPublish } from './publish.js';
 
+// The next frame, or a moment where frames are not drawn (a page not shown).
+const nextFrame = () => new Promise((resolve) => {
+  requestAnimationFrame(() => setTimeout(resolve, 0));
+  setTimeout(resolve, 100);
+});
+
 async function start() {
   await loadEngine();
+  performance.mark('core-loaded');
   startWorkers();
   state.RAW_DATA_JSON = $('data').textContent;
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
   bind();
-  bindRulesTab();
   bindFileCard();
   initSched();
   initAvail();
@@ -37,14 +44,18 @@ async function start() {
   checkStoredAliases();
   initYearMonthBar();
   updateHeaderFromData();
-  renderRules();
-  renderCustomRules();
   refreshWarnDates();
+  // The availability tab shows the warnings from availability and demand alone, as they
+  // stand before the first generation adds its unfilled slots; drawing the staff tab stores
+  // the shown person's inferred rule in the month, which the search then reads. Both come
+  // before the generation, as they always have.
   renderAvail();
-  initImport();
   initStaffPanel();
-  initShop();
+  performance.mark('search-started');
   await generate({ restore: true });
+  // The rota reaches the screen before the tabs not shown are drawn.
+  await nextFrame();
+  for (const step of [bindRulesTab, renderRules, renderCustomRules, initImport, initShop]) step();
   registerServiceWorker();
   document.body.dataset.ready = '1';
 }

@@ -6,6 +6,7 @@
 // this works from file://, in the desktop window and offline; where they cannot start (or one
 // fails), the page searches on its own thread.
 import { engine, EngineError, coreSource, compiledCore } from './engine.js';
+import { coreBytes } from './core-module.js';
 
 // Runs inside each worker after the core's script.
 const GLUE = `
@@ -17,7 +18,7 @@ self.onmessage = async (e) => {
       const options = m.module ? { instantiateWasm(imports, done) {
         WebAssembly.instantiate(m.module, imports).then((i) => done(i, m.module), (err) => self.postMessage({ type: 'failed', message: String(err) }));
         return {};
-      } } : {};
+      } } : { wasmBinary: m.bytes };
       core = await self.createTolvenryCore(options);
       self.postMessage({ type: 'ready' });
     } else if (m.type === 'part') {
@@ -54,8 +55,8 @@ function startOne(url, compiled) {
     try {
       worker.postMessage({ type: 'start', module: compiled });
     } catch {
-      // A module that cannot be handed over: the worker compiles the core itself.
-      worker.postMessage({ type: 'start', module: null });
+      // A module that cannot be handed over: the worker compiles the core from its bytes.
+      coreBytes().then((bytes) => worker.postMessage({ type: 'start', module: null, bytes }), () => give(null));
     }
   });
 }
@@ -127,8 +128,9 @@ async function searchInWorkers(workers, D, R) {
 }
 
 // One generation's record, as engine.generate gives it, from the workers once they have
-// started (until then, as where there are none, from the page's own core). Generations run
-// one after another.
+// started (until then, as where there are none, from the page's own core: the start-up's
+// search does not wait for them, as a worker's first search, on code not yet compiled, is no
+// faster). Generations run one after another.
 export function generateInWorkers(D, R) {
   const run = queue.then(async () => {
     const workers = ready || [];
