@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -211,6 +212,15 @@ TEST(Search, IncrementalEvaluationEqualsFullEvaluation) {
   }
 }
 
+// The model of a run's i-th case: the seed month first, then random months, every fourth with
+// broken invariants; none for a month without slots or persons.
+static std::optional<solver::SolverModel> caseModel(std::mt19937& rng, int i) {
+  auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
+  auto M = solver::buildModel(c.data, c.rules);
+  if (M.slots.empty() || M.n == 0) return std::nullopt;
+  return M;
+}
+
 // A start the search could make: a random person or nobody per slot, one slot per person and day.
 static std::vector<int> randomStart(const solver::SolverModel& M, std::mt19937& rng) {
   std::vector<int> start(M.slots.size(), -1);
@@ -229,10 +239,10 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
   std::mt19937 rng(9001);
   int probed = 0;
   for (int i = 0; i < 120; ++i) {
-    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
-    const auto M = solver::buildModel(c.data, c.rules);
+    const auto model = caseModel(rng, i);
+    if (!model) continue;
+    const auto& M = *model;
     const int S = static_cast<int>(M.slots.size());
-    if (S == 0 || M.n == 0) continue;
     const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
     ev.load(start);
@@ -282,10 +292,10 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
 TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
   std::mt19937 rng(4242);
   for (int i = 0; i < 60; ++i) {
-    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
-    const auto M = solver::buildModel(c.data, c.rules);
+    const auto model = caseModel(rng, i);
+    if (!model) continue;
+    const auto& M = *model;
     const int S = static_cast<int>(M.slots.size());
-    if (S == 0 || M.n == 0) continue;
     const std::vector<int> start = randomStart(M, rng);
     solver::Evaluator ev(M);
     ev.rememberWalks();
@@ -343,10 +353,10 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
   std::mt19937 rng(2718);
   int checked = 0;
   for (int i = 0; i < 60; ++i) {
-    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
-    const auto M = solver::buildModel(c.data, c.rules);
+    const auto model = caseModel(rng, i);
+    if (!model) continue;
+    const auto& M = *model;
     const int S = static_cast<int>(M.slots.size());
-    if (S == 0 || M.n == 0) continue;
     solver::Evaluator ev(M), scratch(M);
     ev.rememberWalks();
     ev.load(randomStart(M, rng));
@@ -401,10 +411,10 @@ TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
   std::mt19937 rng(1618);
   int built = 0;
   for (int i = 0; i < 80; ++i) {
-    auto c = i == 0 ? fixture::RandomCase{seed(), tolvenry::rules::defaultRules()} : fixture::randomCase(rng, i % 4 == 0);
-    const auto M = solver::buildModel(c.data, c.rules);
+    const auto model = caseModel(rng, i);
+    if (!model) continue;
+    const auto& M = *model;
     const int S = static_cast<int>(M.slots.size());
-    if (S == 0 || M.n == 0) continue;
     solver::Evaluator ev(M);
     ev.rememberWalks();
     ev.load(randomStart(M, rng));
