@@ -7,6 +7,7 @@
 // identical in every build.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,5 +53,32 @@ inline double detExp(double x) {
   std::memcpy(&scale, &bits, sizeof scale);
   return p * scale;
 }
+
+// The annealing's refusal test: a move whose price is at least `bound` is refused for sure by
+// the draw when refuses(draw, (cur - bound) / T) holds (x < 0). The test is that of the
+// acceptance, !(draw < detExp(x) * (1 + 1e-9)), with the factor covering detExp's last-place
+// error; it gives the same answer, but mostly without detExp: it first compares the draw with a
+// table entry above every detExp(x) of x's unit interval and computes e^x only where the draw
+// falls below that entry.
+class Refusal {
+ public:
+  Refusal() {
+    // (1 + 1e-12) covers detExp's few units in the last place across the interval and the
+    // rounding of the product.
+    for (int j = 0; j < kSpan; ++j) above_[j] = detExp(-j) * (1 + 1e-9) * (1 + 1e-12);
+  }
+  bool refuses(double draw, double x) const {
+    if (x < -708) return !(draw < 0.0);  // detExp(x) is 0
+    if (x < 0) {
+      const int j = static_cast<int>(-x);  // x lies in (-j - 1, -j]
+      if (draw >= above_[j]) return true;
+    }
+    return !(draw < detExp(x) * (1 + 1e-9));
+  }
+
+ private:
+  static constexpr int kSpan = 709;
+  std::array<double, kSpan> above_;
+};
 
 }  // namespace tolvenry::solver

@@ -237,7 +237,7 @@ class Search {
         auto refused = [&](double bound) {
           if (!(bound > cur)) return false;
           if (!drawn) draw = rng.next(), drawn = true;
-          return !(draw < detExp((cur - bound) / T) * (1 + 1e-9));
+          return refusal_.refuses(draw, (cur - bound) / T);
         };
         ++priced_;
         if (ev_.probe(k, np, o, move_, false)) {
@@ -689,6 +689,7 @@ class Search {
   int minUnfilled_ = 0;
   long long finals_ = 0, priced_ = 0, tries_ = 0;
   Evaluator::Move move_;
+  Refusal refusal_;
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
   std::vector<Open> open_;

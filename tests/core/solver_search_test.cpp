@@ -48,6 +48,37 @@ TEST(Search, Mulberry32AndExpMatchTheirDefinitions) {
   EXPECT_EQ(solver::detExp(-800), 0.0);
 }
 
+// The quick refusal answers exactly as the acceptance test, also for draws just either side
+// of the acceptance limit, at whole exponents where its table's entries are, beyond the range
+// where e^x is 0 and for a draw of 0.
+TEST(Search, RefusalAnswersAsTheAcceptanceTest) {
+  const solver::Refusal refusal;
+  auto exact = [](double draw, double x) { return !(draw < solver::detExp(x) * (1 + 1e-9)); };
+  std::mt19937_64 rng(77);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> xs = {-1e-300, -0.25, -1, -2, -37, -707.999, -708, -708.0000001, -709, -1e5};
+  for (int j = 0; j <= 710; j += 1) {
+    xs.push_back(-j);
+    xs.push_back(std::nextafter(-static_cast<double>(j), 0.0));
+    xs.push_back(std::nextafter(-static_cast<double>(j), -1e9));
+  }
+  for (int i = 0; i < 2000; ++i) xs.push_back(-unit(rng) * (i % 2 ? 20 : 720));
+  int refused = 0, kept = 0;
+  for (double x : xs) {
+    const double limit = solver::detExp(x) * (1 + 1e-9);
+    std::vector<double> draws = {0.0, unit(rng), unit(rng) * limit, limit, std::nextafter(limit, 0.0),
+                                 std::nextafter(limit, 1.0), limit * (1 + 2e-12), limit * (1 - 2e-12),
+                                 solver::detExp(std::floor(x)), solver::detExp(std::ceil(x))};
+    for (double draw : draws) {
+      const bool want = exact(draw, x);
+      ASSERT_EQ(refusal.refuses(draw, x), want) << "x " << x << " draw " << draw;
+      (want ? refused : kept) += 1;
+    }
+  }
+  EXPECT_GT(refused, 1000);
+  EXPECT_GT(kept, 1000);
+}
+
 TEST(Search, SeedMonthIsDeterministicAndSound) {
   const Json D = seed(), R = tolvenry::rules::defaultRules();
   const auto a = solver::solve(D, R, {2, 3000});
