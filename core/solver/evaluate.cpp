@@ -744,14 +744,35 @@ double Evaluator::lowerBound() {
     if (const int from = codeIn(b, d); from >= 0) b[from] &= ~bit, live -= h[from];
     if (to >= 0) b[to] |= bit, live += h[to];
   }
+  priceChanged(m, i, floor);
+}
+
+// Person p joins m with their code on day d going from `from` to `to` (-1: off), `from` being
+// the code the words hold.
+[[gnu::always_inline]] inline void Evaluator::changeCell(Move& m, int p, int d, int from, int to, bool floor) const {
+  const int i = m.count++;
+  m.p[i] = p;
+  std::uint64_t* b = m.words[i];
+  std::copy_n(bits_.data() + static_cast<std::size_t>(p) * 4, 4, b);
+  const std::uint64_t bit = std::uint64_t{1} << d;
+  const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+  double live = liveTotal_[p];
+  if (from >= 0) b[from] &= ~bit, live -= h[from];
+  if (to >= 0) b[to] |= bit, live += h[to];
+  m.live[i] = live;
+  priceChanged(m, i, floor);
+}
+
+[[gnu::always_inline]] inline void Evaluator::priceChanged(Move& m, int i, bool floor) const {
+  const int p = m.p[i];
   if (!floor) {
-    m.now[i] = recalled(p, b, live);
+    m.now[i] = recalled(p, m.words[i], m.live[i]);
     m.pending &= ~(1 << i);
     return;
   }
   // The least the terms can be: the running total gives the new total, the early-shift word
   // the count of early shifts; hard terms are at least 0 and soft terms at least their floor.
-  m.now[i] = {0, softFloor_[p], live, p == M_.earlyPersonIdx ? std::popcount(b[kE]) : 0};
+  m.now[i] = {0, softFloor_[p], m.live[i], p == M_.earlyPersonIdx ? std::popcount(m.words[i][kE]) : 0};
   m.pending |= 1 << i;
 }
 
@@ -759,43 +780,29 @@ bool Evaluator::probe(int k, int np, int o, Move& m, bool whole) const {
   if (!words_) return false;
   const int d = slotDay_[k], old = assign_[k];
   if (d < 0 || d >= DAYS_) return false;
-  // Each changed person's code that day after the move; the probe covers persons holding one
-  // slot that day (all the search makes).
-  int code[2];
+  // The probe covers persons holding one slot that day (all the search makes), so the slot
+  // table gives each changed person's code that day before and after the move. The person
+  // giving up slot k (listed first) may wait (see priceChanged()).
+  const int* held = holder_.data() + d;  // [p * DAYS]
+  const int ck = slotCode_[k];
+  const bool wait = !whole && exactHours_;
   m.count = 0;
-  m.unfilled = m.unfilledCore = 0;
-  auto holds = [&](int p, int slot) { return holder_[static_cast<std::size_t>(p) * DAYS_ + d] == slot; };
-  auto change = [&](int p, int c) {
-    m.p[m.count] = p;
-    code[m.count++] = c;
-  };
-  if (o < 0) {
-    if (old >= 0) {
-      if (!holds(old, k)) return false;
-      change(old, -1);
-    } else {
-      --m.unfilled, m.unfilledCore -= slotCore_[k];
-    }
-    if (np >= 0) {
-      if (!holds(np, kNoSlot)) return false;
-      change(np, slotCode_[k]);
-    } else {
-      ++m.unfilled, m.unfilledCore += slotCore_[k];
-    }
-  } else {
-    if (np < 0 || !holds(np, o)) return false;
-    if (old >= 0) {
-      if (!holds(old, k)) return false;
-      change(old, slotCode_[o]);
-    } else {
-      m.unfilledCore += slotCore_[o] - slotCore_[k];
-    }
-    change(np, slotCode_[k]);
-  }
   m.pending = 0;
-  for (int i = 0; i < m.count; ++i) {
-    // The person giving up slot k (listed first) may wait (see changeCells()).
-    changeCells(m, i, 1, &d, &code[i], !whole && m.p[i] == old && exactHours_);
+  if (o < 0) {
+    if (old >= 0 && held[static_cast<std::size_t>(old) * DAYS_] != k) return false;
+    if (np >= 0 && held[static_cast<std::size_t>(np) * DAYS_] != kNoSlot) return false;
+    m.unfilled = (old < 0 ? -1 : 0) + (np < 0 ? 1 : 0);
+    m.unfilledCore = m.unfilled * slotCore_[k];
+    if (old >= 0) changeCell(m, old, d, ck, -1, wait);
+    if (np >= 0) changeCell(m, np, d, -1, ck, false);
+  } else {
+    if (np < 0 || held[static_cast<std::size_t>(np) * DAYS_] != o) return false;
+    if (old >= 0 && held[static_cast<std::size_t>(old) * DAYS_] != k) return false;
+    const int co = slotCode_[o];
+    m.unfilled = 0;
+    m.unfilledCore = old >= 0 ? 0 : slotCore_[o] - slotCore_[k];
+    if (old >= 0) changeCell(m, old, d, ck, co, wait);
+    changeCell(m, np, d, co, ck, false);
   }
   return true;
 }

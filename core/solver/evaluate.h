@@ -163,6 +163,8 @@ class Evaluator {
   // Person i of m: the words and running total of m.p[i] with the given day codes, then
   // their terms, or with `floor` the least they can be (pending, until finish()).
   void changeCells(Move& m, int i, int cells, const int* day, const int* code, bool floor) const;
+  void changeCell(Move& m, int p, int d, int from, int to, bool floor) const;
+  void priceChanged(Move& m, int i, bool floor) const;
   int wordCell(int p, int d) const;
   void writeCell(int p, int d, int code);
   void flipCell(int p, int d, int from, int to);
