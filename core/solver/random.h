@@ -17,17 +17,24 @@ namespace tolvenry::solver {
 class Mulberry32 {
  public:
   explicit Mulberry32(std::uint32_t seed) : state_(seed) {}
-  double next() {
+  double next() { return static_cast<double>(word()) / 4294967296.0; }
+  // A random choice among m items: the index floor(draw * m) (the product is never negative,
+  // so truncation is the floor). For m below 2^21 the product word * m / 2^32 is exact in a
+  // double, so its floor is the integer product's upper half.
+  int pick(int m) {
+    const std::uint32_t w = word();
+    if (static_cast<std::uint32_t>(m) < (1u << 21)) return static_cast<int>((std::uint64_t{w} * static_cast<std::uint32_t>(m)) >> 32);
+    return static_cast<int>(static_cast<double>(w) / 4294967296.0 * m);
+  }
+
+ private:
+  std::uint32_t word() {
     state_ += 0x6D2B79F5u;
     std::uint32_t t = (state_ ^ (state_ >> 15)) * (state_ | 1u);
     t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
-    return static_cast<double>(t ^ (t >> 14)) / 4294967296.0;
+    return t ^ (t >> 14);
   }
-  // A random choice among m items: the index floor(draw * m) (the product is never negative,
-  // so truncation is the floor).
-  int pick(int m) { return static_cast<int>(next() * m); }
 
- private:
   std::uint32_t state_;
 };
 

@@ -40,6 +40,14 @@ TEST(Search, Mulberry32AndExpMatchTheirDefinitions) {
     EXPECT_EQ(r.next(), want);
   solver::Mulberry32 r0(1000);
   EXPECT_EQ(r0.next(), 0.79519490688107908);
+  // A pick is floor(draw * m) of the very draw next() would give, for small and large m.
+  for (int m : {1, 2, 3, 7, 255, 1000, (1 << 21) - 1, 1 << 21, (1 << 21) + 3, 1 << 30, 2147483647}) {
+    solver::Mulberry32 a(77 + m), b(77 + m);
+    for (int i = 0; i < 2000; ++i) {
+      const int want = static_cast<int>(std::floor(a.next() * m));
+      ASSERT_EQ(b.pick(m), want) << "m " << m << " draw " << i;
+    }
+  }
   const double xs[] = {-0.5, -3.7, -12.25, -100.3, -700};
   const double want[] = {0.60653065971263342, 0.024723526470339388, 0.0000047851173921290096, 2.7559000653565682e-44,
                          9.8596765437597708e-305};
