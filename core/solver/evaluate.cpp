@@ -818,13 +818,19 @@ bool Evaluator::movePerson(Move& m, int i, int p, int cells, const int* day, con
   return true;
 }
 
-void Evaluator::finish(Move& m) const {
+double Evaluator::finish(Move& m, double bound) const {
   for (int i = 0; i < m.count; ++i)
     if (m.pending >> i & 1) {
-      m.now[i] = recalled(m.p[i], m.words[i], m.live[i]);
+      const Terms floor = m.now[i];
+      const Terms& t = m.now[i] = recalled(m.p[i], m.words[i], m.live[i]);
       m.pending &= ~(1 << i);
-      return;
+      // The walk changes only the hard and soft terms of the floor (the total and the early
+      // shifts were exact), so the bound moves by what they add to Delta::add()'s lin and
+      // moved: the same sum in another order, well within the margin.
+      return bound + (1000000.0 * (t.hard - floor.hard) + 6.0 * (t.soft - floor.soft)) -
+             1e-9 * (1000000.0 * (std::fabs(t.hard) - std::fabs(floor.hard)) + 6.0 * (std::fabs(t.soft) - std::fabs(floor.soft)));
     }
+  return bound;
 }
 
 double Evaluator::bound(const Move& m) const {

@@ -118,7 +118,9 @@ class Evaluator {
   // whole; m.unfilled and m.unfilledCore are for the caller to set. False where the quick way
   // does not apply (a month walked day by day, p holding two slots one of those days).
   bool movePerson(Move& m, int i, int p, int cells, const int* day, const int* code) const;
-  void finish(Move& m) const;
+  // Walks the first waiting person of m; `bound` is bound(m) before, the result bound(m) after
+  // (up to the rounding of another order of the same sums).
+  double finish(Move& m, double bound) const;
   double bound(const Move& m) const;
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
   // up the move's part of it (right after the probe). keptBound(m) is bound(m) from what

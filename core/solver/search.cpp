@@ -241,10 +241,11 @@ class Search {
         };
         ++priced_;
         if (ev_.probe(k, np, o, move_, false)) {
-          bool out = refused(ev_.bound(move_));
+          double bound = ev_.bound(move_);
+          bool out = refused(bound);
           while (!out && move_.pending) {
-            ev_.finish(move_);
-            out = refused(ev_.bound(move_));
+            bound = ev_.finish(move_, bound);
+            out = refused(bound);
           }
           if (out) continue;
         } else {

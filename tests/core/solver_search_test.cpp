@@ -290,9 +290,18 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
       const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
       if (np == ev.assign()[k]) continue;
       const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
-      solver::Evaluator::Move m;
+      solver::Evaluator::Move m, waiting;
       const bool quick = ev.probe(k, np, o, m);
       if (quick) ev.flatten(m);
+      // The same move probed with its first person left waiting: every bound on the way to
+      // the whole probe's stays below the price, and the last is the whole probe's.
+      std::vector<double> waits;
+      if (quick && ev.probe(k, np, o, waiting, false)) {
+        waits.push_back(ev.bound(waiting));
+        while (waiting.pending) waits.push_back(ev.finish(waiting, waits.back()));
+        EXPECT_NEAR(waits.back(), ev.bound(m), 1e-9 * (1 + std::fabs(ev.bound(m))));
+        EXPECT_EQ(ev.bound(waiting), ev.bound(m));
+      }
       const double before = ev.cost();
       if (o >= 0)
         ev.swap(k, o);
@@ -301,6 +310,7 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
       const double bound = ev.lowerBound(), cost = ev.evaluate();
       const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
       ASSERT_LE(bound, cost) << what;
+      for (double b : waits) ASSERT_LE(b, cost) << what;
       ASSERT_NEAR(bound, cost, 1e-3 + 1e-6 * std::fabs(cost) + (M.rules.balance ? 1e4 : 0)) << what;
       ASSERT_EQ(cost, solver::evalAssign(ev.assign(), M, false).cost) << what;
       if (step % 3 == 0)
@@ -348,7 +358,7 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
       solver::Evaluator::Move m;
       const bool whole = step % 2 == 0;
       const bool quick = ev.probe(k, np, o, m, whole);
-      while (quick && m.pending) ev.finish(m);
+      for (double b = quick ? ev.bound(m) : 0; quick && m.pending;) b = ev.finish(m, b);
       if (o >= 0)
         ev.swap(k, o);
       else
