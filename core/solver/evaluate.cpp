@@ -320,7 +320,7 @@ void Evaluator::rememberWalks() {
   if (words_) walked_.assign(std::size_t{1} << kWalkedBits, Walked{});
 }
 
-Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live) const {
+[[gnu::always_inline]] inline Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live) const {
   if (walked_.empty()) return (this->*wordsWalk_)(p, b, live);
   std::uint64_t h = (b[0] * 0x9E3779B97F4A7C15ULL) ^ (b[1] * 0xC2B2AE3D27D4EB4FULL) ^ (b[2] * 0x165667B19E3779F9ULL) ^
                     (b[3] * 0xD6E8FEB86659FD93ULL) ^ (static_cast<std::uint64_t>(p) * 0xFF51AFD7ED558CCDULL);
@@ -329,7 +329,7 @@ Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live)
   if (w.p != p || w.words[0] != b[0] || w.words[1] != b[1] || w.words[2] != b[2] || w.words[3] != b[3]) {
     w.terms = (this->*wordsWalk_)(p, b, live);
     w.p = p;
-    std::copy_n(b, 4, w.words);
+    for (int c = 0; c < 4; ++c) w.words[c] = b[c];
   }
   return w.terms;
 }
