@@ -16,11 +16,13 @@ const corePath = process.env.TOLVENRY_CORE_JS || join(root, 'build', 'wasm', 'wa
 // Text placed inside a <script> element must not close it early.
 const scriptSafe = (text) => text.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
 
-async function bundle(entry) {
+// A module and what it imports as a classic script (`globalName` gets its exports).
+async function bundle(entry, globalName) {
   const r = await build({
     entryPoints: [join(root, entry)],
     bundle: true,
     format: 'iife',
+    globalName,
     target: ['chrome100', 'safari15'],
     write: false,
     legalComments: 'none',
@@ -96,7 +98,7 @@ async function main() {
   }
   await writeFile(join(out, 'index.html'), html);
   console.log('build/web/index.html', (Buffer.byteLength(html) / 1024).toFixed(0) + ' KiB');
-  await buildOcr(root, out);
+  await buildOcr(root, out, bundle);
   await writeOcrParser();
   await copyStatic();
 }

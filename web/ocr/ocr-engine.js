@@ -3,6 +3,7 @@
 // ocr/ocr-worker-data, and prepares each screenshot before recognition so that pale names and
 // thin strokes survive: tall phone screenshots lose their bars and avatars, every image
 // is enlarged and stretched to high-contrast grey. Nothing is uploaded or downloaded.
+import { base64Bytes } from '../src/base64.js';
 
 export const MISSING_LIBRARY = '缺少 ocr/tesseract.min（請確認 ocr 資料夾和 HTML 放在一起）';
 export const MISSING_WORKER_DATA = '缺少 ocr/ocr-worker-data（請確認 ocr 資料夾和 HTML 放在一起）';
@@ -169,13 +170,6 @@ export async function preprocess(source) {
   }
 }
 
-function decodeBase64(text) {
-  const bin = atob(text);
-  const bytes = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-  return bytes;
-}
-
 function rejected(message) {
   const p = Promise.reject(new Error(message));
   p.catch(() => {}); // remembered for later callers; not an unhandled rejection by itself
@@ -183,7 +177,7 @@ function rejected(message) {
 }
 
 async function createWorker() {
-  const bytes = decodeBase64(globalThis.OCR_WORKER_B64);
+  const bytes = base64Bytes(globalThis.OCR_WORKER_B64);
   const url = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
   return globalThis.Tesseract.createWorker('chi_tra', 1, {
     workerPath: url,

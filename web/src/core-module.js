@@ -6,18 +6,11 @@
 // still being read (startCoreCompile); the page and its web workers all make their instances
 // from that one module.
 
+import { base64Bytes } from './base64.js';
 import { gunzipBytes } from './inflate.js';
 
 const ELEMENT = 'core-wasm';
 const GLOBAL = '__tolvenryCoreModule';
-
-function base64Bytes(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
-  const bin = atob(text);
-  const bytes = new Uint8Array(bin.length);
-  for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
-  return bytes;
-}
 
 async function gunzip(bytes) {
   if (typeof DecompressionStream !== 'function') return gunzipBytes(bytes);

@@ -1,7 +1,7 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
 // a large module synchronously on the main thread; its compilation began while the page was
 // read), then the steps run in their fixed order, up to the first rota: the tabs not shown
-// are drawn once it is on the screen. Each tab registers with the controller what it draws
+// are drawn, and the search's web workers started, once it is on the screen. Each tab registers with the controller what it draws
 // after a change; the first drawing below is explicit.
 import { engine, loadEngine } from './engine.js';
 import { startWorkers } from './workers.js';
@@ -30,7 +30,6 @@ const nextFrame = () => new Promise((resolve) => {
 async function start() {
   await loadEngine();
   performance.mark('core-loaded');
-  startWorkers();
   state.RAW_DATA_JSON = $('data').textContent;
   state.DATA = engine.normalizeMonth(JSON.parse(state.RAW_DATA_JSON));
   state.rules = engine.defaultRules();
@@ -53,10 +52,14 @@ async function start() {
   initStaffPanel();
   performance.mark('search-started');
   await generate({ restore: true });
-  // The rota reaches the screen before the tabs not shown are drawn.
+  // The rota reaches the screen before the tabs not shown are drawn and the search's workers
+  // start: the start-up search runs on the page's thread, and the workers starting beside it
+  // only took their share of the processor.
   await nextFrame();
+  const workers = startWorkers();
   for (const step of [bindRulesTab, renderRules, renderCustomRules, initImport, initShop]) step();
   registerServiceWorker();
+  await workers;
   document.body.dataset.ready = '1';
 }
 

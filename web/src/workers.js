@@ -61,7 +61,7 @@ function startOne(url, compiled) {
   });
 }
 
-// Starts the workers once (the page calls this right after the core loaded).
+// Starts the workers once (the page calls this once its first rota is on the screen).
 export function startWorkers() {
   if (pool) return pool;
   document.body.dataset.workers = '0';  // how many search beside the page
