@@ -543,10 +543,10 @@ void useProductLanguage() {
 // thread then waits for each of its compilations, and the top tier's, made the engine's usual
 // way (its full optimisation, calls inlined), held the page for up to two seconds on the
 // core's large functions: it compiles them without inlining at its lowest optimisation level,
-// seven times quicker to make and about as quick to run. Keeping the core in the tier below
-// instead (the top tier off) makes the stall far more frequent. The settings are read by each
-// web process's engine as it starts, so they are made before the first one does; a value the
-// user has set stays.
+// a few times quicker to make, for code a little slower to run. Keeping the core in the tier
+// below instead (the top tier off) makes the stall far more frequent. The settings are read
+// by each web process's engine as it starts, so they are made before the first one does; a
+// value the user has set stays.
 void compileOnTheRunningThread() {
   g_setenv("JSC_useConcurrentJIT", "0", FALSE);
   g_setenv("JSC_wasmOMGOptimizationLevel", "0", FALSE);
