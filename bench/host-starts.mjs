@@ -11,7 +11,7 @@
 // this finds one in far fewer starts. A stalled start is reported with the processor time its web process's
 // busiest threads have used (a spinning thread shows about as much as the wait), then ended.
 // Any extra environment (JSC_* options, say) reaches the program. Exit status 1 on any stall
-// (or a start the driver could not make).
+// (or a start the driver could not make, or a fresh core that failed).
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { startXvfb, startDriver, freshHome, until } from '../tests/host/lib/desktop.mjs';
@@ -60,8 +60,10 @@ const FRESH_CORES = `
       self.postMessage('done');
     };\`], { type: 'text/javascript' }));
   (async () => {
-    const bin = atob(/data:application\\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(source)[1]);
-    const bytes = Uint8Array.from(bin, (c) => c.charCodeAt(0));
+    // The module's bytes, gzip-compressed and base64-encoded in the page's own element.
+    const packed = Uint8Array.from(atob(document.getElementById('core-wasm').textContent.replace(/\\s+/g, '')), (c) => c.charCodeAt(0));
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    const bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
     for (let k = 0; k < count; k++) {
       const module = await WebAssembly.compile(bytes);
       const workers = Array.from({ length: 3 }, () => new Worker(worker));
@@ -79,7 +81,7 @@ async function freshCores(s, stillMs) {
   let done = -1, moved = performance.now();
   for (;;) {
     const st = await Promise.race([s.run('return window.__freshCores'), new Promise((ok) => setTimeout(ok, stillMs))]);
-    if (st?.error) throw new Error(st.error);
+    if (st?.error) throw Object.assign(new Error(st.error), { pageError: true });
     if (st?.done >= cores) return;
     if (st && st.done !== done) [done, moved] = [st.done, performance.now()];
     if (performance.now() - moved > stillMs) throw new Error(`the page stopped after ${done} of ${cores} fresh cores`);
@@ -103,8 +105,9 @@ async function oneStart(n) {
     await s.close().catch(() => {});
     return { n, ms };
   } catch (e) {
-    // The driver could not start the program at all: no stall of the page, counted apart.
-    if (/session not created/.test(e.message)) return { n, failed: true, ms: performance.now() - t0, why: e.message };
+    // The driver could not start the program at all, or the script failed: no stall of the
+    // page, counted apart.
+    if (/session not created/.test(e.message) || e.pageError) return { n, failed: true, ms: performance.now() - t0, why: e.message };
     pids = driver.programPids();
     const busy = webProcessThreads(pids).slice(0, 4).map((t) => `${t.name} ${t.cpuS.toFixed(1)} s`);
     return { n, stalled: true, ms: performance.now() - t0, why: e.message, busy };

@@ -539,10 +539,19 @@ void useProductLanguage() {
 // page's WebAssembly core that its compiler threads have just made in the background: the
 // page's thread, or a search worker's, stays busy and the page never gets further. The same
 // happens with C++ exceptions compiled either way and with its top tier or its loop entries
-// off; with every compilation done on the thread that needs it, it has not happened. The
-// setting is read by each web process's engine as it starts, so it is made before the first
-// one does; a value the user has set stays.
-void compileOnTheRunningThread() { g_setenv("JSC_useConcurrentJIT", "0", FALSE); }
+// off; with every compilation done on the thread that needs it, it has not happened. That
+// thread then waits for each of its compilations, and the top tier's, made the engine's usual
+// way (its full optimisation, calls inlined), held the page for up to two seconds on the
+// core's large functions: it compiles them without inlining at its lowest optimisation level,
+// a few times quicker to make, for code a little slower to run. Keeping the core in the tier
+// below instead (the top tier off) makes the stall far more frequent. The settings are read
+// by each web process's engine as it starts, so they are made before the first one does; a
+// value the user has set stays.
+void compileOnTheRunningThread() {
+  g_setenv("JSC_useConcurrentJIT", "0", FALSE);
+  g_setenv("JSC_wasmOMGOptimizationLevel", "0", FALSE);
+  g_setenv("JSC_useOMGInlining", "0", FALSE);
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "month/month.h"
 #include "month/time_range.h"
 #include "publish/rota.h"
+#include "report/csv.h"
 
 namespace tolvenry::publish {
 
@@ -208,7 +209,7 @@ Json calendarFiles(const month::Month& D, const Json& last, const std::optional<
     int events = 0;
     std::string text = calendarOf(D, r, p, nowMs, events);
     files.push_back({{"person", r.o.P[p]},
-                     {"name", fileStem(D) + "_" + fileSafe(r.o.P[p]) + ".ics"},
+                     {"name", report::fileStem(D) + "_" + fileSafe(r.o.P[p]) + ".ics"},
                      {"text", std::move(text)},
                      {"events", events}});
   }

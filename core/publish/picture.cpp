@@ -5,6 +5,7 @@
 
 #include "month/month.h"
 #include "publish/rota.h"
+#include "report/csv.h"
 #include "report/labels.h"
 
 namespace tolvenry::publish {
@@ -47,7 +48,7 @@ Json pictureView(const month::Month& D, const Json& last) {
 
   Json out = Json::object();
   out["title"] = heading(D);
-  out["stem"] = fileStem(D);
+  out["stem"] = report::fileStem(D);
   out["persons"] = r.o.P;
   out["rows"] = std::move(rows);
   out["legend"] = std::move(legend);

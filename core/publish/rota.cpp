@@ -84,8 +84,6 @@ std::string missingText(const month::Month& D, const Rota& r) {
   return "尚缺：" + js::join(items, "、");
 }
 
-std::string fileStem(const month::Month& D) { return D.shop + D.monthText + "_班表"; }
-
 std::string fileSafe(std::string_view name) {
   std::string out;
   for (char c : name) {

@@ -1,7 +1,6 @@
-// The rota as it goes out to the staff: who works which shift on which day, the slots that
-// stayed empty, and the file name stem shared with the CSV export. The LINE texts, the
-// calendar files and the phone picture all read the rota through this one reader, so they
-// always agree with each other and with the schedule tab.
+// The rota as it goes out to the staff: who works which shift on which day and the slots that
+// stayed empty. The LINE texts, the calendar files and the phone picture all read the rota
+// through this one reader, so they always agree with each other and with the schedule tab.
 #pragma once
 
 #include <string>
@@ -48,8 +47,6 @@ std::vector<Group> dayGroups(const Rota& r, int d);
 // "尚缺：1/20 支援早、1/22 晚×2", or "" when every slot is taken.
 std::string missingText(const month::Month& D, const Rota& r);
 
-// The shop, then the month, then "_班表", as the CSV's file name begins.
-std::string fileStem(const month::Month& D);
 // A name made safe for a file name on every system (path and reserved characters become "_").
 std::string fileSafe(std::string_view name);
 // The heading of every text: the shop, the month and "班表", one space between.

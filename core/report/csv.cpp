@@ -63,6 +63,8 @@ std::string csvCell(std::string_view t) {
   return std::string(t);
 }
 
+std::string fileStem(const month::Month& D) { return D.shop + D.monthText + "_班表"; }
+
 Json csvExport(const month::Month& D, const Json& last) {
   if (!last.is_object()) return Json();
   const int n = static_cast<int>(D.dates.size());
@@ -103,7 +105,7 @@ Json csvExport(const month::Month& D, const Json& last) {
       row.push_back(std::to_string(std::count(cells[p].begin(), cells[p].end(), l)));
     lines.push_back(line(row));
   }
-  return {{"name", shop + monthText + "_班表.csv"}, {"text", join(lines, "\r\n")}};
+  return {{"name", fileStem(D) + ".csv"}, {"text", join(lines, "\r\n")}};
 }
 
 }  // namespace tolvenry::report

@@ -16,6 +16,10 @@ namespace tolvenry::report {
 // quotes, commas and line ends are quoted as RFC 4180 says.
 std::string csvCell(std::string_view text);
 
+// The stem of every file name made from the month's rota: the shop, then the month, then
+// "_班表" (the CSV adds ".csv", the calendar files and pictures their own ends).
+std::string fileStem(const month::Month& D);
+
 // {"name": file name, "text": lines joined by CR LF, no final line end}; null when `last`
 // is null (nothing generated yet).
 Json csvExport(const month::Month& D, const Json& last);

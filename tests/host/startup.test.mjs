@@ -69,3 +69,18 @@ test('from its first frame the window shows the loading state until the page has
     program.kill();
   }
 });
+
+// The engine settings the host gives its web processes, read from the web process's own
+// environment; one the user has set beforehand stays as the user set it.
+test('the web process runs with the host\'s engine settings, and one the user set stays', async () => {
+  const own = Object.fromEntries(Object.entries(env).filter(([k]) => !k.startsWith('JSC_')));
+  const program = spawn(hostBinary, [], { env: { ...own, JSC_useOMGInlining: '1' }, stdio: 'ignore' });
+  try {
+    const pid = await until(() => webProcess(program.pid), 'the web process', 120000);
+    const settings = Object.fromEntries(readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0')
+      .filter((v) => v.startsWith('JSC_')).map((v) => v.split('=')));
+    assert.deepEqual(settings, { JSC_useConcurrentJIT: '0', JSC_wasmOMGOptimizationLevel: '0', JSC_useOMGInlining: '1' });
+  } finally {
+    program.kill();
+  }
+});
