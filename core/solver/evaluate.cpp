@@ -845,6 +845,12 @@ double Evaluator::keptBound(const Move& m) const {
   return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
 }
 
+double Evaluator::fall(const Level& at) const {
+  double f = std::max(0.0, sums_.margin - at.margin) + sums_.margin + at.margin;
+  if (M_.rules.balance && n_ > 0) f += 80.0 * (std::max(0.0, sums_.hi - at.hi) + std::max(0.0, at.lo - sums_.lo));
+  return f;
+}
+
 double Evaluator::flatBound(const Move& m) const {
   return sums_.lin + unfilledWeight_ * unfilled_ + coreWeight_ * unfilledCore_ + m.flat - sums_.margin - m.flatMargin;
 }

@@ -127,6 +127,21 @@ class Evaluator {
   void flatten(Move& m) const;
   double flatBound(const Move& m) const;
   double keptBound(const Move& m) const;
+  // How keptBound(m) - cost() of a kept probe follows later moves (its persons and slot k
+  // unchanged). The difference is the probe's own part, then the balance part: the variance
+  // term moves with the sum of all totals at slope(m) a unit (exactly, save rounding), and the
+  // spread term falls by at most as much as the largest total rose and the smallest fell,
+  // as long as no person of the move came to hold an extreme it did not hold then. fall(at)
+  // is that most, plus the margins of both states (the rounding) and how much the margin rose:
+  //   keptBound(m) - cost() >= (then) - slope(m) * (level().total - at.total) - fall(at).
+  // Falls add up: fall(a) is at most the falls from a to b and from b to now.
+  struct Level {
+    double total = 0, hi = 0, lo = 0, margin = 0;
+    int hiP = -1, loP = -1;  // who holds the largest and the smallest total
+  };
+  Level level() const { return {sums_.total, sums_.hi, sums_.lo, sums_.margin, sums_.hiP, sums_.loP}; }
+  double slope(const Move& m) const { return M_.rules.balance && n_ > 0 ? m.total * sums_.perPerson : 0; }
+  double fall(const Level& at) const;
   // Right after the probed move m was made (nothing else changed since the probe): the terms
   // the probe walked stand for the trial's, so that evaluate() does not walk them again.
   void reuse(const Move& m);

@@ -145,6 +145,10 @@ class Search {
     minUnfilled_ = minPossibleUnfilled(M);
     for (int k = 0; k < S_; ++k) candStart_.push_back(k == 0 ? 0 : candStart_[k - 1] + cand_[k - 1].size());
     probed_.resize(S_ == 0 ? 0 : candStart_.back() + cand_.back().size());
+    above_.assign(probed_.size(), 0);
+    slope_.assign(probed_.size(), 0);
+    counts_.assign(probed_.size(), 0);
+    boundStep_.assign(n_, -1);
     personStep_.assign(n_, -1);
     slotStep_.assign(S_, -1);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
@@ -373,10 +377,12 @@ class Search {
   // --- Descent --------------------------------------------------------------------------
   // Best-improvement passes: the cheapest of all moves (every slot's every other candidate)
   // that beats the current cost is made, of equal ones the first in slot and candidate order.
-  // A pass takes every move's bound, then prices the moves from the lowest bound up, until
-  // the next bound is above the best price found. A pass makes one move, so most moves keep
-  // what the last pass found out about them: a move's probe stays true while its slot and the
-  // persons it changes stay as they were, and only its bound is taken again.
+  // A pass takes the bounds of the moves that may beat the cost, then prices them from the
+  // lowest bound up, until the next bound is above the best price found. A pass makes one
+  // move, so most moves keep what the last pass found out about them: a move's probe stays
+  // true while its slot and the persons it changes stay as they were, and how far its bound
+  // stands above the cost follows the later moves within a known fall (Evaluator::fall), so a
+  // move well above the cost is passed over without taking its bound again.
   struct Probed {
     long long step = -1;  // the pass it was probed in
     int o = -1;           // partner(), kSkip for no move
@@ -392,50 +398,107 @@ class Search {
 
   void descend() {
     const long long first = ++step_;
+    // Per candidate entry, apart from probed_ so that a pass reads little of what it passes
+    // over: above_[e] - slope_[e] * (sum of totals) - fallen is at most its bound less the
+    // cost (+inf for no move, -inf to be taken again each pass); `counted` the entries that
+    // are moves (each pass counts them all as priced).
+    double fallen = 0;
+    long long counted = 0;
+    std::fill(counts_.begin(), counts_.end(), 0);
+    Evaluator::Level level = ev_.level();
     for (int pass = 0; pass < 60; ++pass, ++step_) {
-      const double now = ev_.cost();
+      const double now = ev_.cost(), total = level.total;
+      const long long moved = step_ - 1;  // the pass that made the last move
+      auto touched = [&](int x) { return x >= 0 && (personStep_[x] == moved || boundStep_[x] == moved); };
       open_.clear();
+      floors_.clear();
+      double lowest = HUGE_VAL;  // the least of floors_
       for (int k = 0; k < S_; ++k) {
         const int cur = ev_.assign()[k];
         const std::vector<int>& cand = cand_[k];
+        const std::size_t base = candStart_[k];
+        const bool whole = pass == 0 || slotStep_[k] == moved || touched(cur);
         for (std::size_t i = 0; i < cand.size(); ++i) {
           const int p = cand[i];
-          if (p == cur) continue;
-          Probed& e = probed_[candStart_[k] + i];
-          if (!(e.step >= first && e.step > slotStep_[k] && e.step > personStep_[p] &&
-                (cur < 0 || e.step > personStep_[cur]))) {
+          const std::size_t at = base + i;
+          if (!whole && !touched(p) && above_[at] != -HUGE_VAL) {
+            // A kept probe: its bound is at least now + floor, taken exactly if it comes up.
+            const double floor = above_[at] - slope_[at] * total - fallen;
+            if (floor < 0) {
+              floors_.push_back({now + floor, at, k});
+              lowest = std::min(lowest, now + floor);
+            }
+            continue;
+          }
+          Probed& e = probed_[at];
+          bool move = p != cur;
+          if (move && !(e.step >= first && e.step > slotStep_[k] && e.step > personStep_[p] &&
+                        (cur < 0 || e.step > personStep_[cur]))) {
             e.step = step_;
             e.o = partner(k, p);
             e.quick = e.o != kSkip && ev_.probe(k, p, e.o, e.move);
             if (e.quick) ev_.flatten(e.move);
           }
-          if (e.o == kSkip) continue;
-          ++priced_;
+          move = move && e.o != kSkip;
+          counted += move - counts_[at];
+          counts_[at] = move;
+          if (!move) {
+            above_[at] = HUGE_VAL, slope_[at] = 0;
+            continue;
+          }
           double bound;
           if (e.quick) {
-            if (ev_.flatBound(e.move) >= now) continue;
             bound = ev_.keptBound(e.move);
+            slope_[at] = ev_.slope(e.move);
+            above_[at] = bound - now + slope_[at] * total + fallen;
           } else {
             apply(k, p, e.o);
             bound = ev_.lowerBound();
             ev_.rollback();
+            above_[at] = -HUGE_VAL, slope_[at] = 0;
           }
-          if (bound < now) open_.push_back({bound, candStart_[k] + i, k});
+          if (bound < now) open_.push_back({bound, at, k});
         }
       }
+      priced_ += counted;
       // A move is priced only while its bound can still beat (or, earlier in order, equal)
-      // the best price found; every bound is below its price.
+      // the best price found; every bound is below its price. The kept probes that may beat
+      // the cost wait in floors_ until the heap's next bound reaches their floor: then their
+      // bounds are taken and join the heap.
       std::make_heap(open_.begin(), open_.end(), std::greater<>{});
       int bk = -1, bp = -1;
       std::size_t bestEntry = 0;
       double bc = now;
-      while (!open_.empty()) {
+      auto beyond = [&](double bound) { return bk >= 0 ? bound > bc : bound >= now; };
+      for (;;) {
+        const double top = open_.empty() ? HUGE_VAL : open_.front().bound;
+        if (lowest <= top && !beyond(lowest)) {
+          double left = HUGE_VAL;
+          std::size_t kept = 0;
+          for (const Open& f : floors_) {
+            if (f.bound > top || beyond(f.bound)) {
+              floors_[kept++] = f;
+              left = std::min(left, f.bound);
+              continue;
+            }
+            const double bound = ev_.keptBound(probed_[f.entry].move);
+            above_[f.entry] = bound - now + slope_[f.entry] * total + fallen;
+            if (bound < now) {
+              open_.push_back({bound, f.entry, f.k});
+              std::push_heap(open_.begin(), open_.end(), std::greater<>{});
+            }
+          }
+          floors_.resize(kept);
+          lowest = left;
+          continue;
+        }
+        if (open_.empty()) break;
         std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
         const Open x = open_.back();
         open_.pop_back();
-        if (bk >= 0 ? x.bound > bc : x.bound >= now) break;
-        const int p = cand_[x.k][x.entry - candStart_[x.k]];
+        if (beyond(x.bound)) break;
         const Probed& e = probed_[x.entry];
+        const int p = cand_[x.k][x.entry - candStart_[x.k]];
         apply(x.k, p, e.o);
         if (e.quick) ev_.reuse(e.move);
         const double c = ev_.evaluate(false);
@@ -456,6 +519,12 @@ class Search {
       apply(bk, bp, o);
       ev_.evaluate();
       ev_.commit();
+      // A person newly holding an extreme changes the bounds of their moves beyond the fall.
+      const Evaluator::Level next = ev_.level();
+      fallen += ev_.fall(level);
+      if (next.hiP != level.hiP && next.hiP >= 0) boundStep_[next.hiP] = step_;
+      if (next.loP != level.loP && next.loP >= 0) boundStep_[next.loP] = step_;
+      level = next;
     }
   }
 
@@ -691,7 +760,10 @@ class Search {
   Evaluator::Move move_;
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
-  std::vector<Open> open_;
+  std::vector<Open> open_, floors_;
+  std::vector<double> above_, slope_;  // per entry (see descend())
+  std::vector<std::uint8_t> counts_;
+  std::vector<long long> boundStep_;  // per person, the pass after which they came to hold an extreme
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
