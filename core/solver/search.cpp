@@ -679,17 +679,17 @@ class Search {
   bool cheaper() { return ++priced_, ev_.lowerBound() < ev_.cost() && ev_.evaluate() < ev_.cost(); }
 
   // A repair in two steps, the first step not kept by itself: the whole is priced from the
-  // assignment as it stands, by the bound of move_ where `quick` (move_ then describes the
+  // assignment as it stands, by the bound of `move` where `quick` (`move` then describes the
   // whole), else by making it; it is kept when it costs less than the assignment. make()
   // makes the whole as a trial.
   template <class Make>
-  bool keptBelow(bool quick, Make make) {
+  bool keptBelow(bool quick, const Evaluator::Move& move, Make make) {
     const double before = ev_.cost();
     ++priced_;
-    if (quick && ev_.bound(move_) >= before) return false;
+    if (quick && ev_.bound(move) >= before) return false;
     make();
     if (quick)
-      ev_.reuse(move_);
+      ev_.reuse(move);
     else if (ev_.lowerBound() >= before)
       return ev_.rollback(), false;
     if (ev_.evaluate() < before) return ev_.commit(), true;
@@ -711,7 +711,7 @@ class Search {
       for (int p2 : cand_[o]) {
         if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
         const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d, &codeO);
-        if (keptBelow(whole, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
+        if (keptBelow(whole, move_, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
       }
       return false;
     }
@@ -727,22 +727,24 @@ class Search {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
-      // p's part of move_ depends only on what p works on d2 after it: made once per code.
-      int first = -2;
-      bool quick = false;
+      // p's part of the move depends only on what p works on d2 after it (off or the code of
+      // p2's slot there): made once per code, each in a move of its own.
+      int made = 0, quick = 0;  // bit c + 1: made for code c; the quick way applies
       const int codeK2 = slotCode_[k2];
       for (int p2 : cand_[k2]) {
         if (p2 == p) continue;
         const int o2 = partner(k2, p2);
         if (o2 == kSkip) continue;
-        if (const int after = o2 >= 0 ? slotCode_[o2] : -1; after != first) {
+        const int after = o2 >= 0 ? slotCode_[o2] : -1;
+        Evaluator::Move& m = byCode_[after + 1];
+        if (!(made >> (after + 1) & 1)) {
           const int days[2] = {d, d2}, codes[2] = {codeK, after};
-          quick = ev_.movePerson(move_, 0, p, 2, days, codes);
-          first = after;
+          quick |= ev_.movePerson(m, 0, p, 2, days, codes) << (after + 1);
+          made |= 1 << (after + 1);
         }
-        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
-        move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
-        if (keptBelow(whole, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
+        const bool whole = (quick >> (after + 1) & 1) && ev_.movePerson(m, 1, p2, 1, &d2, &codeK2);
+        m.unfilled = -1, m.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+        if (keptBelow(whole, m, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
       }
     }
     return false;
@@ -758,6 +760,7 @@ class Search {
   int minUnfilled_ = 0;
   long long finals_ = 0, priced_ = 0, tries_ = 0;
   Evaluator::Move move_;
+  Evaluator::Move byCode_[5];  // repair's moves by the code its person works after it (-1 first)
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
   std::vector<Open> open_, floors_;
