@@ -148,7 +148,8 @@ class Search {
     above_.assign(probed_.size(), 0);
     slope_.assign(probed_.size(), 0);
     counts_.assign(probed_.size(), 0);
-    boundStep_.assign(n_, -1);
+    touchStep_.assign(n_, -1);
+    slowIn_.assign(S_, 0);
     personStep_.assign(n_, -1);
     slotStep_.assign(S_, -1);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
@@ -400,16 +401,17 @@ class Search {
     const long long first = ++step_;
     // Per candidate entry, apart from probed_ so that a pass reads little of what it passes
     // over: above_[e] - slope_[e] * (sum of totals) - fallen is at most its bound less the
-    // cost (+inf for no move, -inf to be taken again each pass); `counted` the entries that
-    // are moves (each pass counts them all as priced).
+    // cost (+inf for no move); `counted` the entries that are moves (each pass counts them
+    // all as priced). A slot with a move that is made to be priced (slowIn_) is taken whole.
     double fallen = 0;
     long long counted = 0;
     std::fill(counts_.begin(), counts_.end(), 0);
+    std::fill(slowIn_.begin(), slowIn_.end(), 0);
     Evaluator::Level level = ev_.level();
     for (int pass = 0; pass < 60; ++pass, ++step_) {
       const double now = ev_.cost(), total = level.total;
       const long long moved = step_ - 1;  // the pass that made the last move
-      auto touched = [&](int x) { return x >= 0 && (personStep_[x] == moved || boundStep_[x] == moved); };
+      const long long* touch = touchStep_.data();
       open_.clear();
       floors_.clear();
       double lowest = HUGE_VAL;  // the least of floors_
@@ -417,11 +419,11 @@ class Search {
         const int cur = ev_.assign()[k];
         const std::vector<int>& cand = cand_[k];
         const std::size_t base = candStart_[k];
-        const bool whole = pass == 0 || slotStep_[k] == moved || touched(cur);
+        const bool whole = pass == 0 || slotStep_[k] == moved || (cur >= 0 && touch[cur] == moved) || slowIn_[k] > 0;
         for (std::size_t i = 0; i < cand.size(); ++i) {
           const int p = cand[i];
           const std::size_t at = base + i;
-          if (!whole && !touched(p) && above_[at] != -HUGE_VAL) {
+          if (!whole && touch[p] != moved) {
             // A kept probe: its bound is at least now + floor, taken exactly if it comes up.
             const double floor = above_[at] - slope_[at] * total - fallen;
             if (floor < 0) {
@@ -440,8 +442,10 @@ class Search {
             if (e.quick) ev_.flatten(e.move);
           }
           move = move && e.o != kSkip;
-          counted += move - counts_[at];
-          counts_[at] = move;
+          const std::uint8_t kind = !move ? 0 : e.quick ? 1 : 2;  // no move, a probe, made to be priced
+          counted += (kind > 0) - (counts_[at] > 0);
+          slowIn_[k] += (kind == 2) - (counts_[at] == 2);
+          counts_[at] = kind;
           if (!move) {
             above_[at] = HUGE_VAL, slope_[at] = 0;
             continue;
@@ -455,7 +459,6 @@ class Search {
             apply(k, p, e.o);
             bound = ev_.lowerBound();
             ev_.rollback();
-            above_[at] = -HUGE_VAL, slope_[at] = 0;
           }
           if (bound < now) open_.push_back({bound, at, k});
         }
@@ -513,7 +516,7 @@ class Search {
       if (bk < 0) break;
       const int o = partner(bk, bp), old = ev_.assign()[bk];
       for (int x : {old, bp})
-        if (x >= 0) personStep_[x] = step_;
+        if (x >= 0) personStep_[x] = touchStep_[x] = step_;
       slotStep_[bk] = step_;
       if (o >= 0) slotStep_[o] = step_;
       apply(bk, bp, o);
@@ -522,8 +525,8 @@ class Search {
       // A person newly holding an extreme changes the bounds of their moves beyond the fall.
       const Evaluator::Level next = ev_.level();
       fallen += ev_.fall(level);
-      if (next.hiP != level.hiP && next.hiP >= 0) boundStep_[next.hiP] = step_;
-      if (next.loP != level.loP && next.loP >= 0) boundStep_[next.loP] = step_;
+      if (next.hiP != level.hiP && next.hiP >= 0) touchStep_[next.hiP] = step_;
+      if (next.loP != level.loP && next.loP >= 0) touchStep_[next.loP] = step_;
       level = next;
     }
   }
@@ -766,7 +769,9 @@ class Search {
   std::vector<Open> open_, floors_;
   std::vector<double> above_, slope_;  // per entry (see descend())
   std::vector<std::uint8_t> counts_;
-  std::vector<long long> boundStep_;  // per person, the pass after which they came to hold an extreme
+  std::vector<int> slowIn_;
+  // Per person, the last pass that changed them or after which they came to hold an extreme.
+  std::vector<long long> touchStep_;
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;
