@@ -434,11 +434,18 @@ class Search {
           }
           Probed& e = probed_[at];
           bool move = p != cur;
-          if (move && !(e.step >= first && e.step > slotStep_[k] && e.step > personStep_[p] &&
-                        (cur < 0 || e.step > personStep_[cur]))) {
+          if (const bool others = e.step >= first && e.step > slotStep_[k] && (cur < 0 || e.step > personStep_[cur]);
+              move && !(others && e.step > personStep_[p])) {
             e.step = step_;
-            e.o = partner(k, p);
-            e.quick = e.o != kSkip && ev_.probe(k, p, e.o, e.move);
+            const int o = partner(k, p);
+            if (others && e.quick && o == e.o) {
+              // Only p changed: p is the move's last person, walked again; the others' part stays.
+              const int d = slotDay_[k], code = slotCode_[k];
+              e.quick = ev_.movePerson(e.move, e.move.count - 1, p, 1, &d, &code);
+            } else {
+              e.o = o;
+              e.quick = o != kSkip && ev_.probe(k, p, o, e.move);
+            }
             if (e.quick) ev_.flatten(e.move);
           }
           move = move && e.o != kSkip;
