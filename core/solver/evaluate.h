@@ -57,8 +57,9 @@ class Evaluator {
   // fast path); false forces the day-by-day walk, which must give the same numbers.
   explicit Evaluator(const SolverModel& M, bool wordRows = true);
 
-  // Keeps the latest word walks in a table of about 300 KB (see walked_), for a search that
-  // prices many moves: without it every walk is made again.
+  // Keeps the latest word walks in a table of about 300 KB (see walked_), and each person's
+  // latest one-cell change per day and code (cellMoves_, about 110 bytes a person-day-code),
+  // for a search that prices many moves: without them every walk is made again.
   void rememberWalks();
 
   // Replaces the assignment and evaluates it from scratch.
@@ -226,6 +227,17 @@ class Evaluator {
   };
   static constexpr int kWalkedBits = 12;
   mutable std::vector<Walked> walked_;
+  // A person's one-cell changes as movePerson() made them: [(p * DAYS + d) * 5 + code + 1]
+  // holds p's words and terms with that code on day d, made from p's words `from`. Repairs
+  // make the same change of a person for every open slot near it, while their words stay.
+  // Empty unless rememberWalks() was called.
+  struct CellMove {
+    std::uint64_t from[4], words[4];
+    double live = 0;
+    Terms now;
+    bool made = false;
+  };
+  mutable std::vector<CellMove> cellMoves_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words

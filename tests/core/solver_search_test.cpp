@@ -430,7 +430,8 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
 
 // A move built person by person from the cells it changes (as repairs in two steps price
 // themselves) has about the bound of the move made, below its price; made, the terms it
-// walked stand for the trial's and give the price of a full evaluation.
+// walked stand for the trial's and give the price of a full evaluation. Built again, from what
+// the evaluator remembers of earlier ones, it is the move a fresh evaluator builds.
 TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
   std::mt19937 rng(1618);
   int built = 0;
@@ -470,6 +471,31 @@ TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
       }
       if (!quick) continue;
       ++built;
+      // Built again here (the person's earlier one-cell changes are remembered) and on an
+      // evaluator that makes every walk anew, the move is the same.
+      {
+        solver::Evaluator fresh(M);
+        fresh.load(before);
+        for (std::size_t x = 0; x < persons.size(); ++x) {
+          std::vector<int> days, codes;
+          for (int d = 0; d < M.DAYS; ++d)
+            if (const int to = will.grid[persons[x] * M.DAYS + d]; was.grid[persons[x] * M.DAYS + d] != to) {
+              days.push_back(d);
+              codes.push_back(to);
+            }
+          solver::Evaluator::Move again, anew;
+          const int cells = static_cast<int>(days.size());
+          ASSERT_TRUE(ev.movePerson(again, 0, persons[x], cells, days.data(), codes.data())) << what;
+          ASSERT_TRUE(fresh.movePerson(anew, 0, persons[x], cells, days.data(), codes.data())) << what;
+          for (const auto* y : {&again, &anew}) {
+            ASSERT_TRUE(std::equal(y->words[0], y->words[0] + 4, m.words[x])) << what;
+            ASSERT_EQ(y->now[0].hard, m.now[x].hard) << what;
+            ASSERT_EQ(y->now[0].soft, m.now[x].soft) << what;
+            ASSERT_EQ(y->now[0].total, m.now[x].total) << what;
+            ASSERT_EQ(y->now[0].early, m.now[x].early) << what;
+          }
+        }
+      }
       m.unfilled = will.unfilled - was.unfilled;
       m.unfilledCore = will.unfilledCore - was.unfilledCore;
       const double bound = ev.bound(m);
