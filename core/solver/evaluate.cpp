@@ -317,7 +317,9 @@ Evaluator::Terms Evaluator::wordsTermsPopcnt(int p, const std::uint64_t* b, doub
 #endif
 
 void Evaluator::rememberWalks() {
-  if (words_) walked_.assign(std::size_t{1} << kWalkedBits, Walked{});
+  if (!words_) return;
+  walked_.assign(std::size_t{1} << kWalkedBits, Walked{});
+  cellMoves_.assign(static_cast<std::size_t>(n_) * DAYS_ * 5, CellMove{});
 }
 
 [[gnu::always_inline]] inline Evaluator::Terms Evaluator::recalled(int p, const std::uint64_t* b, double live) const {
@@ -814,7 +816,24 @@ bool Evaluator::movePerson(Move& m, int i, int p, int cells, const int* day, con
   m.p[i] = p;
   m.count = i + 1;
   m.pending &= (1 << i) - 1;
-  changeCells(m, i, cells, day, code, false);
+  if (cells != 1 || cellMoves_.empty() || code[0] < -1 || code[0] > 3) {
+    changeCells(m, i, cells, day, code, false);
+    return true;
+  }
+  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+  CellMove& c = cellMoves_[(static_cast<std::size_t>(p) * DAYS_ + day[0]) * 5 + code[0] + 1];
+  if (!c.made || c.from[0] != b[0] || c.from[1] != b[1] || c.from[2] != b[2] || c.from[3] != b[3]) {
+    changeCells(m, i, 1, day, code, false);
+    std::copy_n(b, 4, c.from);
+    std::copy_n(m.words[i], 4, c.words);
+    c.live = m.live[i];
+    c.now = m.now[i];
+    c.made = true;
+    return true;
+  }
+  std::copy_n(c.words, 4, m.words[i]);
+  m.live[i] = c.live;
+  m.now[i] = c.now;
   return true;
 }
 
@@ -856,6 +875,12 @@ double Evaluator::keptBound(const Move& m) const {
     x.loKept = x.loKept && m.p[i] != sums_.loP;
   }
   return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
+}
+
+double Evaluator::fall(const Level& at) const {
+  double f = std::max(0.0, sums_.margin - at.margin) + sums_.margin + at.margin;
+  if (M_.rules.balance && n_ > 0) f += 80.0 * (std::max(0.0, sums_.hi - at.hi) + std::max(0.0, at.lo - sums_.lo));
+  return f;
 }
 
 double Evaluator::flatBound(const Move& m) const {

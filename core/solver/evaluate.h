@@ -57,8 +57,9 @@ class Evaluator {
   // fast path); false forces the day-by-day walk, which must give the same numbers.
   explicit Evaluator(const SolverModel& M, bool wordRows = true);
 
-  // Keeps the latest word walks in a table of about 300 KB (see walked_), for a search that
-  // prices many moves: without it every walk is made again.
+  // Keeps the latest word walks in a table of about 300 KB (see walked_), and each person's
+  // latest one-cell change per day and code (cellMoves_, about 110 bytes a person-day-code),
+  // for a search that prices many moves: without them every walk is made again.
   void rememberWalks();
 
   // Replaces the assignment and evaluates it from scratch.
@@ -129,6 +130,21 @@ class Evaluator {
   void flatten(Move& m) const;
   double flatBound(const Move& m) const;
   double keptBound(const Move& m) const;
+  // How keptBound(m) - cost() of a kept probe follows later moves (its persons and slot k
+  // unchanged). The difference is the probe's own part, then the balance part: the variance
+  // term moves with the sum of all totals at slope(m) a unit (exactly, save rounding), and the
+  // spread term falls by at most as much as the largest total rose and the smallest fell,
+  // as long as no person of the move came to hold an extreme it did not hold then. fall(at)
+  // is that most, plus the margins of both states (the rounding) and how much the margin rose:
+  //   keptBound(m) - cost() >= (then) - slope(m) * (level().total - at.total) - fall(at).
+  // Falls add up: fall(a) is at most the falls from a to b and from b to now.
+  struct Level {
+    double total = 0, hi = 0, lo = 0, margin = 0;
+    int hiP = -1, loP = -1;  // who holds the largest and the smallest total
+  };
+  Level level() const { return {sums_.total, sums_.hi, sums_.lo, sums_.margin, sums_.hiP, sums_.loP}; }
+  double slope(const Move& m) const { return M_.rules.balance && n_ > 0 ? m.total * sums_.perPerson : 0; }
+  double fall(const Level& at) const;
   // Right after the probed move m was made (nothing else changed since the probe): the terms
   // the probe walked stand for the trial's, so that evaluate() does not walk them again.
   void reuse(const Move& m);
@@ -215,6 +231,17 @@ class Evaluator {
   };
   static constexpr int kWalkedBits = 12;
   mutable std::vector<Walked> walked_;
+  // A person's one-cell changes as movePerson() made them: [(p * DAYS + d) * 5 + code + 1]
+  // holds p's words and terms with that code on day d, made from p's words `from`. Repairs
+  // make the same change of a person for every open slot near it, while their words stay.
+  // Empty unless rememberWalks() was called.
+  struct CellMove {
+    std::uint64_t from[4], words[4];
+    double live = 0;
+    Terms now;
+    bool made = false;
+  };
+  mutable std::vector<CellMove> cellMoves_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words

@@ -145,6 +145,11 @@ class Search {
     minUnfilled_ = minPossibleUnfilled(M);
     for (int k = 0; k < S_; ++k) candStart_.push_back(k == 0 ? 0 : candStart_[k - 1] + cand_[k - 1].size());
     probed_.resize(S_ == 0 ? 0 : candStart_.back() + cand_.back().size());
+    above_.assign(probed_.size(), 0);
+    slope_.assign(probed_.size(), 0);
+    counts_.assign(probed_.size(), 0);
+    touchStep_.assign(n_, -1);
+    slowIn_.assign(S_, 0);
     personStep_.assign(n_, -1);
     slotStep_.assign(S_, -1);
     dayCode_.assign(static_cast<std::size_t>(n_) * DAYS_, -1);
@@ -374,10 +379,12 @@ class Search {
   // --- Descent --------------------------------------------------------------------------
   // Best-improvement passes: the cheapest of all moves (every slot's every other candidate)
   // that beats the current cost is made, of equal ones the first in slot and candidate order.
-  // A pass takes every move's bound, then prices the moves from the lowest bound up, until
-  // the next bound is above the best price found. A pass makes one move, so most moves keep
-  // what the last pass found out about them: a move's probe stays true while its slot and the
-  // persons it changes stay as they were, and only its bound is taken again.
+  // A pass takes the bounds of the moves that may beat the cost, then prices them from the
+  // lowest bound up, until the next bound is above the best price found. A pass makes one
+  // move, so most moves keep what the last pass found out about them: a move's probe stays
+  // true while its slot and the persons it changes stay as they were, and how far its bound
+  // stands above the cost follows the later moves within a known fall (Evaluator::fall), so a
+  // move well above the cost is passed over without taking its bound again.
   struct Probed {
     long long step = -1;  // the pass it was probed in
     int o = -1;           // partner(), kSkip for no move
@@ -393,50 +400,116 @@ class Search {
 
   void descend() {
     const long long first = ++step_;
+    // Per candidate entry, apart from probed_ so that a pass reads little of what it passes
+    // over: above_[e] - slope_[e] * (sum of totals) - fallen is at most its bound less the
+    // cost (+inf for no move); `counted` the entries that are moves (each pass counts them
+    // all as priced). A slot with a move that is made to be priced (slowIn_) is taken whole.
+    double fallen = 0;
+    long long counted = 0;
+    std::fill(counts_.begin(), counts_.end(), 0);
+    std::fill(slowIn_.begin(), slowIn_.end(), 0);
+    Evaluator::Level level = ev_.level();
     for (int pass = 0; pass < 60; ++pass, ++step_) {
-      const double now = ev_.cost();
+      const double now = ev_.cost(), total = level.total;
+      const long long moved = step_ - 1;  // the pass that made the last move
+      const long long* touch = touchStep_.data();
       open_.clear();
+      floors_.clear();
+      double lowest = HUGE_VAL;  // the least of floors_
       for (int k = 0; k < S_; ++k) {
         const int cur = ev_.assign()[k];
         const std::vector<int>& cand = cand_[k];
+        const std::size_t base = candStart_[k];
+        const bool whole = pass == 0 || slotStep_[k] == moved || (cur >= 0 && touch[cur] == moved) || slowIn_[k] > 0;
         for (std::size_t i = 0; i < cand.size(); ++i) {
           const int p = cand[i];
-          if (p == cur) continue;
-          Probed& e = probed_[candStart_[k] + i];
-          if (!(e.step >= first && e.step > slotStep_[k] && e.step > personStep_[p] &&
-                (cur < 0 || e.step > personStep_[cur]))) {
+          const std::size_t at = base + i;
+          if (!whole && touch[p] != moved) {
+            // A kept probe: its bound is at least now + floor, taken exactly if it comes up.
+            const double floor = above_[at] - slope_[at] * total - fallen;
+            if (floor < 0) {
+              floors_.push_back({now + floor, at, k});
+              lowest = std::min(lowest, now + floor);
+            }
+            continue;
+          }
+          Probed& e = probed_[at];
+          bool move = p != cur;
+          if (const bool others = e.step >= first && e.step > slotStep_[k] && (cur < 0 || e.step > personStep_[cur]);
+              move && !(others && e.step > personStep_[p])) {
             e.step = step_;
-            e.o = partner(k, p);
-            e.quick = e.o != kSkip && ev_.probe(k, p, e.o, e.move);
+            const int o = partner(k, p);
+            if (others && e.quick && o == e.o) {
+              // Only p changed: p is the move's last person, walked again; the others' part stays.
+              const int d = slotDay_[k], code = slotCode_[k];
+              e.quick = ev_.movePerson(e.move, e.move.count - 1, p, 1, &d, &code);
+            } else {
+              e.o = o;
+              e.quick = o != kSkip && ev_.probe(k, p, o, e.move);
+            }
             if (e.quick) ev_.flatten(e.move);
           }
-          if (e.o == kSkip) continue;
-          ++priced_;
+          move = move && e.o != kSkip;
+          const std::uint8_t kind = !move ? 0 : e.quick ? 1 : 2;  // no move, a probe, made to be priced
+          counted += (kind > 0) - (counts_[at] > 0);
+          slowIn_[k] += (kind == 2) - (counts_[at] == 2);
+          counts_[at] = kind;
+          if (!move) {
+            above_[at] = HUGE_VAL, slope_[at] = 0;
+            continue;
+          }
           double bound;
           if (e.quick) {
-            if (ev_.flatBound(e.move) >= now) continue;
             bound = ev_.keptBound(e.move);
+            slope_[at] = ev_.slope(e.move);
+            above_[at] = bound - now + slope_[at] * total + fallen;
           } else {
             apply(k, p, e.o);
             bound = ev_.lowerBound();
             ev_.rollback();
           }
-          if (bound < now) open_.push_back({bound, candStart_[k] + i, k});
+          if (bound < now) open_.push_back({bound, at, k});
         }
       }
+      priced_ += counted;
       // A move is priced only while its bound can still beat (or, earlier in order, equal)
-      // the best price found; every bound is below its price.
+      // the best price found; every bound is below its price. The kept probes that may beat
+      // the cost wait in floors_ until the heap's next bound reaches their floor: then their
+      // bounds are taken and join the heap.
       std::make_heap(open_.begin(), open_.end(), std::greater<>{});
       int bk = -1, bp = -1;
       std::size_t bestEntry = 0;
       double bc = now;
-      while (!open_.empty()) {
+      auto beyond = [&](double bound) { return bk >= 0 ? bound > bc : bound >= now; };
+      for (;;) {
+        const double top = open_.empty() ? HUGE_VAL : open_.front().bound;
+        if (lowest <= top && !beyond(lowest)) {
+          double left = HUGE_VAL;
+          std::size_t kept = 0;
+          for (const Open& f : floors_) {
+            if (f.bound > top || beyond(f.bound)) {
+              floors_[kept++] = f;
+              left = std::min(left, f.bound);
+              continue;
+            }
+            const double bound = ev_.keptBound(probed_[f.entry].move);
+            above_[f.entry] = bound - now + slope_[f.entry] * total + fallen;
+            if (bound < now) {
+              open_.push_back({bound, f.entry, f.k});
+              std::push_heap(open_.begin(), open_.end(), std::greater<>{});
+            }
+          }
+          floors_.resize(kept);
+          lowest = left;
+          continue;
+        }
+        if (open_.empty()) break;
         std::pop_heap(open_.begin(), open_.end(), std::greater<>{});
         const Open x = open_.back();
         open_.pop_back();
-        if (bk >= 0 ? x.bound > bc : x.bound >= now) break;
-        const int p = cand_[x.k][x.entry - candStart_[x.k]];
+        if (beyond(x.bound)) break;
         const Probed& e = probed_[x.entry];
+        const int p = cand_[x.k][x.entry - candStart_[x.k]];
         apply(x.k, p, e.o);
         if (e.quick) ev_.reuse(e.move);
         const double c = ev_.evaluate(false);
@@ -451,12 +524,18 @@ class Search {
       if (bk < 0) break;
       const int o = partner(bk, bp), old = ev_.assign()[bk];
       for (int x : {old, bp})
-        if (x >= 0) personStep_[x] = step_;
+        if (x >= 0) personStep_[x] = touchStep_[x] = step_;
       slotStep_[bk] = step_;
       if (o >= 0) slotStep_[o] = step_;
       apply(bk, bp, o);
       ev_.evaluate();
       ev_.commit();
+      // A person newly holding an extreme changes the bounds of their moves beyond the fall.
+      const Evaluator::Level next = ev_.level();
+      fallen += ev_.fall(level);
+      if (next.hiP != level.hiP && next.hiP >= 0) touchStep_[next.hiP] = step_;
+      if (next.loP != level.loP && next.loP >= 0) touchStep_[next.loP] = step_;
+      level = next;
     }
   }
 
@@ -611,17 +690,17 @@ class Search {
   bool cheaper() { return ++priced_, ev_.lowerBound() < ev_.cost() && ev_.evaluate() < ev_.cost(); }
 
   // A repair in two steps, the first step not kept by itself: the whole is priced from the
-  // assignment as it stands, by the bound of move_ where `quick` (move_ then describes the
+  // assignment as it stands, by the bound of `move` where `quick` (`move` then describes the
   // whole), else by making it; it is kept when it costs less than the assignment. make()
   // makes the whole as a trial.
   template <class Make>
-  bool keptBelow(bool quick, Make make) {
+  bool keptBelow(bool quick, const Evaluator::Move& move, Make make) {
     const double before = ev_.cost();
     ++priced_;
-    if (quick && ev_.bound(move_) >= before) return false;
+    if (quick && ev_.bound(move) >= before) return false;
     make();
     if (quick)
-      ev_.reuse(move_);
+      ev_.reuse(move);
     else if (ev_.lowerBound() >= before)
       return ev_.rollback(), false;
     if (ev_.evaluate() < before) return ev_.commit(), true;
@@ -643,7 +722,7 @@ class Search {
       for (int p2 : cand_[o]) {
         if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
         const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d, &codeO);
-        if (keptBelow(whole, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
+        if (keptBelow(whole, move_, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
       }
       return false;
     }
@@ -659,22 +738,24 @@ class Search {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
-      // p's part of move_ depends only on what p works on d2 after it: made once per code.
-      int first = -2;
-      bool quick = false;
+      // p's part of the move depends only on what p works on d2 after it (off or the code of
+      // p2's slot there): made once per code, each in a move of its own.
+      int made = 0, quick = 0;  // bit c + 1: made for code c; the quick way applies
       const int codeK2 = slotCode_[k2];
       for (int p2 : cand_[k2]) {
         if (p2 == p) continue;
         const int o2 = partner(k2, p2);
         if (o2 == kSkip) continue;
-        if (const int after = o2 >= 0 ? slotCode_[o2] : -1; after != first) {
+        const int after = o2 >= 0 ? slotCode_[o2] : -1;
+        Evaluator::Move& m = byCode_[after + 1];
+        if (!(made >> (after + 1) & 1)) {
           const int days[2] = {d, d2}, codes[2] = {codeK, after};
-          quick = ev_.movePerson(move_, 0, p, 2, days, codes);
-          first = after;
+          quick |= ev_.movePerson(m, 0, p, 2, days, codes) << (after + 1);
+          made |= 1 << (after + 1);
         }
-        const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d2, &codeK2);
-        move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
-        if (keptBelow(whole, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
+        const bool whole = (quick >> (after + 1) & 1) && ev_.movePerson(m, 1, p2, 1, &d2, &codeK2);
+        m.unfilled = -1, m.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+        if (keptBelow(whole, m, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
       }
     }
     return false;
@@ -691,9 +772,15 @@ class Search {
   long long finals_ = 0, priced_ = 0, tries_ = 0;
   Evaluator::Move move_;
   Refusal refusal_;
+  Evaluator::Move byCode_[5];  // repair's moves by the code its person works after it (-1 first)
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
-  std::vector<Open> open_;
+  std::vector<Open> open_, floors_;
+  std::vector<double> above_, slope_;  // per entry (see descend())
+  std::vector<std::uint8_t> counts_;
+  std::vector<int> slowIn_;
+  // Per person, the last pass that changed them or after which they came to hold an extreme.
+  std::vector<long long> touchStep_;
   std::vector<long long> personStep_, slotStep_;  // the descent pass that last changed each
   long long step_ = 0;
   std::vector<std::int8_t> dayCode_;

@@ -397,10 +397,12 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
 
 // A probe's bound taken again later, while the persons and the slot it names keep their slots
 // but other moves were made, is the bound of the same probe taken then; and it stays below
-// the price of the move made at that time.
+// the price of the move made at that time. How far it stands above the cost falls no further
+// than its slope and the fall since the probe say (unless one of its persons came to hold the
+// largest or the smallest total), and the falls from pass to pass add up to at least that.
 TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
   std::mt19937 rng(2718);
-  int checked = 0;
+  int checked = 0, followed = 0;
   for (int i = 0; i < 60; ++i) {
     const auto model = caseModel(rng, i);
     if (!model) continue;
@@ -413,6 +415,9 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
       int k, np, o;
       std::vector<int> then;
       solver::Evaluator::Move m;
+      double above = 0, slope = 0, fallen = 0;  // its bound less the cost then; the falls since
+      int moves = 0;
+      solver::Evaluator::Level at;
     };
     std::vector<Kept> kept;
     auto move = [&](solver::Evaluator& e, int k, int np, int o) { o >= 0 ? e.swap(k, o) : e.set(k, np); };
@@ -426,11 +431,16 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
       if (ev.probe(k, np, o, x.m)) {
         ev.flatten(x.m);
         ASSERT_EQ(ev.keptBound(x.m), ev.bound(x.m)) << what;
+        x.above = ev.keptBound(x.m) - ev.cost();
+        x.slope = ev.slope(x.m);
+        x.at = ev.level();
         kept.push_back(std::move(x));
       }
       if (step % 2 == 0) {  // make a random move, then look at the probes still true
+        const solver::Evaluator::Level before = ev.level();
         move(ev, k, np, o);
         ev.commit();
+        for (Kept& y : kept) y.fallen += ev.fall(before), ++y.moves;
       }
       const std::vector<int>& now = ev.assign();
       std::erase_if(kept, [&](const Kept& y) {
@@ -440,8 +450,21 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
             if ((now[s] == y.m.p[j] || y.then[s] == y.m.p[j]) && now[s] != y.then[s]) return true;
         return false;
       });
-      for (const Kept& y : kept) {
+      const solver::Evaluator::Level level = ev.level();
+      for (Kept& y : kept) {
         ASSERT_EQ(ev.keptBound(y.m), ev.bound(y.m)) << what;
+        bool extreme = false;
+        for (int j = 0; j < y.m.count; ++j)
+          extreme = extreme || (y.m.p[j] == level.hiP && y.at.hiP != level.hiP) ||
+                    (y.m.p[j] == level.loP && y.at.loP != level.loP);
+        if (extreme) {  // the search takes such a bound afresh, from here on
+          y.above = ev.keptBound(y.m) - ev.cost(), y.at = level, y.fallen = 0, y.moves = 0;
+        } else {
+          const double floor = y.above - y.slope * (level.total - y.at.total);
+          ASSERT_LE(floor - ev.fall(y.at), ev.keptBound(y.m) - ev.cost()) << what;
+          if (y.moves > 0) ASSERT_LE(ev.fall(y.at), y.fallen + 1e-9) << what;
+          ++followed;
+        }
         scratch.load(now);
         move(scratch, y.k, y.np, y.o);
         ASSERT_LE(ev.keptBound(y.m), scratch.evaluate()) << what;
@@ -451,11 +474,13 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
     }
   }
   EXPECT_GT(checked, 1000);  // probes outlive moves elsewhere
+  EXPECT_GT(followed, 500);
 }
 
 // A move built person by person from the cells it changes (as repairs in two steps price
 // themselves) has about the bound of the move made, below its price; made, the terms it
-// walked stand for the trial's and give the price of a full evaluation.
+// walked stand for the trial's and give the price of a full evaluation. Built again, from what
+// the evaluator remembers of earlier ones, it is the move a fresh evaluator builds.
 TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
   std::mt19937 rng(1618);
   int built = 0;
@@ -495,6 +520,31 @@ TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
       }
       if (!quick) continue;
       ++built;
+      // Built again here (the person's earlier one-cell changes are remembered) and on an
+      // evaluator that makes every walk anew, the move is the same.
+      {
+        solver::Evaluator fresh(M);
+        fresh.load(before);
+        for (std::size_t x = 0; x < persons.size(); ++x) {
+          std::vector<int> days, codes;
+          for (int d = 0; d < M.DAYS; ++d)
+            if (const int to = will.grid[persons[x] * M.DAYS + d]; was.grid[persons[x] * M.DAYS + d] != to) {
+              days.push_back(d);
+              codes.push_back(to);
+            }
+          solver::Evaluator::Move again, anew;
+          const int cells = static_cast<int>(days.size());
+          ASSERT_TRUE(ev.movePerson(again, 0, persons[x], cells, days.data(), codes.data())) << what;
+          ASSERT_TRUE(fresh.movePerson(anew, 0, persons[x], cells, days.data(), codes.data())) << what;
+          for (const auto* y : {&again, &anew}) {
+            ASSERT_TRUE(std::equal(y->words[0], y->words[0] + 4, m.words[x])) << what;
+            ASSERT_EQ(y->now[0].hard, m.now[x].hard) << what;
+            ASSERT_EQ(y->now[0].soft, m.now[x].soft) << what;
+            ASSERT_EQ(y->now[0].total, m.now[x].total) << what;
+            ASSERT_EQ(y->now[0].early, m.now[x].early) << what;
+          }
+        }
+      }
       m.unfilled = will.unfilled - was.unfilled;
       m.unfilledCore = will.unfilledCore - was.unfilledCore;
       const double bound = ev.bound(m);
