@@ -33,7 +33,8 @@ function measure(core, monthText) {
   const clock = JSON.stringify({ nowMs: 1 });
   // The staff tab shows a person whose rule the month holds (as after the first showing).
   const shown = call('staffView', monthText, '""', clock);
-  const staffMonth = shown.data ? JSON.stringify(shown.data) : monthText;
+  // (An earlier build sent the whole month back; this one the fields it set.)
+  const staffMonth = shown.data ? JSON.stringify(shown.data) : shown.set ? JSON.stringify({ ...JSON.parse(monthText), ...shown.set }) : monthText;
   const gen = JSON.stringify(call('generate', monthText, rules).last);
   const blocks = Array.from({ length: 6 }, (_, i) => JSON.stringify({ patterns: { all: { [i]: { allowed: ['E', 'L'] } } } }));
   const imp = JSON.stringify({ blocks: [], overrides: {}, sel: null, opts: {} });

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { engine, loadEngine, EngineError, holdRecord, recordText, textRecord } from '../../web/src/engine.js';
+import { engine, loadEngine, EngineError, holdRecord, recordText, textRecord, withFields } from '../../web/src/engine.js';
 import { coreFactory } from './core.mjs';
 
 const factory = coreFactory();
@@ -149,6 +149,17 @@ test('a held record goes to the core as a handle and the fields set anew', async
     assert.ok(longest() < 1000, what + ': passed ' + longest());
     assert.ok(keeps() - before <= 1, what);
   }
+  // A copy with fields set goes as the same kept text with its own fields; the original stays.
+  const before = keeps();
+  const copy = withFields(A, { staffRules: { Oskel: { rest: [3] } }, shop: 'Z' });
+  const expected = [engine.normalizeMonth(JSON.parse(JSON.stringify(copy))), engine.headerView(plain()).shopLabel];
+  passed.length = 0;
+  assert.deepEqual(engine.normalizeMonth(copy), expected[0]);
+  assert.equal(engine.headerView(A).shopLabel, expected[1]);
+  assert.equal(engine.headerView(copy).shopLabel, '· Z');
+  assert.equal(recordText(copy), JSON.stringify({ ...A, staffRules: { Oskel: { rest: [3] } }, shop: 'Z' }));
+  assert.ok(longest() < 1000 && keeps() === before, 'passed ' + longest());
+  assert.throws(() => { copy.staffRules.Oskel.rest.push(4); }, TypeError);
   // A handle that no held record uses any more is dropped in the core.
   passed.length = 0;
   engine.headerView(A);

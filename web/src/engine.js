@@ -85,6 +85,22 @@ export function holdRecord(record, text = resultTexts.get(record)) {
   return record;
 }
 
+// A copy of `record` with `fields` set (existing ones in their place, new ones last), held: a
+// held record's copy goes to the core as the record's kept text with the fields set anew.
+export function withFields(record, fields) {
+  const next = { ...record, ...fields };
+  const h = current(record);
+  if (h && h.base !== null) {
+    const [keys, values] = fieldsOf(next);
+    const copy = { ...h, record: next, keys, values, version: 1 };
+    const set = fieldsSetAnew(copy);
+    if (set === null) Object.assign(copy, { base: null, handle: null });
+    else Object.assign(copy, { fields: set === '{}' ? '' : set, text: set === '{}' ? copy.base : null });
+    held = [copy, ...held];
+  }
+  return holdRecord(next);
+}
+
 // A held stand-in for a record that is still only text (a stored month, before the core has
 // read it): calls take it as that text.
 export function textRecord(text) {
