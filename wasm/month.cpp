@@ -10,4 +10,5 @@ EMSCRIPTEN_BINDINGS(tolvenry_month) {
   emscripten::function("monthDays", &tolvenry::api::monthDays);
   emscripten::function("keepText", &tolvenry::api::keepText);
   emscripten::function("dropText", &tolvenry::api::dropText);
+  emscripten::function("keepResult", &tolvenry::api::keepResult);
 }

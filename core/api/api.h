@@ -30,6 +30,9 @@ std::string monthDays(const std::string& data, const std::string& rules);
 // with those fields set (the page's fields set anew since the text was kept).
 std::string keepText(const std::string& text);
 void dropText(const std::string& handle);
+// Keeps the latest long result an operation gave (a month the page goes on to hold) as
+// keepText would, with what was read of it; "" when there is none (it was kept already).
+std::string keepResult();
 
 // --- Rules ------------------------------------------------------------------------------
 std::string defaultRules();

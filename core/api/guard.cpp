@@ -114,10 +114,50 @@ bool isHandle(std::string_view arg) {
   return h.number && keptText(h.number);
 }
 
+namespace {
+
+Recent<Json>& sharedRecent() {
+  thread_local Recent<Json> recent;
+  return recent;
+}
+
+struct LastResult {
+  std::string text;
+  std::shared_ptr<const Json> value;
+};
+
+LastResult& lastResult() {
+  thread_local LastResult last;
+  return last;
+}
+
+}  // namespace
+
+std::string resultText(Json&& result) {
+  std::string text = result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  LastResult& last = lastResult();
+  if (text.size() >= kShareFrom) {
+    last.value = std::make_shared<const Json>(std::move(result));
+    last.text = text;
+  } else if (last.value) {
+    last = LastResult{};
+  }
+  return text;
+}
+
+std::string keepResult() {
+  LastResult& last = lastResult();
+  if (!last.value) return "";
+  const std::string handle = keepText(last.text);
+  sharedRecent().get(handle, [&] { return last.value; });
+  last = LastResult{};
+  return handle;
+}
+
 // A handle is never given to another text, so what is read from one is kept under the handle.
 // A handle with fields reads its kept record (kept too) and sets the fields in it.
 std::shared_ptr<const Json> sharedArg(std::string_view text) {
-  thread_local Recent<Json> recent;
+  Recent<Json>& recent = sharedRecent();
   const Handle h = handleOf(text);
   const std::string* base = h.number ? keptText(h.number) : nullptr;
   refuseDropped(text);

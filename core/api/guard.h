@@ -60,11 +60,14 @@ std::shared_ptr<const MonthInput> checkedMonthInput(std::string_view text);  // 
 // The list is fitted to `slots` entries.
 std::vector<int> assignArg(const Json& a, std::size_t slots);
 
+// The text of a result. The latest long one is kept with its value, for keepResult.
+std::string resultText(Json&& result);
+
 // Runs f (returning Json) and serialises its result, turning every exception into an error record.
 template <class F>
 std::string guarded(F&& f) {
   try {
-    return f().dump(-1, ' ', false, Json::error_handler_t::replace);
+    return resultText(f());
   } catch (const UserError& e) {
     return errorRecord(e.message);
   } catch (const std::exception& e) {

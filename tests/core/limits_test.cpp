@@ -123,6 +123,16 @@ TEST(Limits, KeptTextsAreReadThroughTheirHandles) {
   EXPECT_EQ(Json::parse(api::headerView(handle))["roc"], 116);
   for (const std::string& bad : std::vector<std::string>{handle + "\x01[1]", handle + "\x01{", handle + "x", "\x01", "\x01" "99999999999999999999999"})
     EXPECT_NE(errorOf(api::normalizeMonth(bad)).find("JSON 格式錯誤"), std::string::npos) << bad;
+  // The latest long result is kept on asking, once, and only while it is the latest result.
+  const std::string normalized = api::normalizeMonth(handle + "\x01" + R"({"shop": "R"})");
+  const std::string result = api::keepResult();
+  ASSERT_NE(result, "");
+  EXPECT_EQ(api::keepResult(), "");
+  EXPECT_EQ(api::normalizeMonth(result), normalized);
+  EXPECT_EQ(Json::parse(api::headerView(result))["shopLabel"], "· R");
+  api::normalizeMonth(handle);
+  api::headerView(handle);
+  EXPECT_EQ(api::keepResult(), "");
   // Refused after it is dropped, also by the operations that kept what they read from it.
   api::dropText(handle);
   for (const std::string& r : {api::normalizeMonth(handle), api::headerView(handle), api::checkMonth(handle), api::monthDays(handle, rules)})

@@ -122,6 +122,9 @@ test('a held record goes to the core as a handle and the fields set anew', async
   const stored = textRecord(text);
   passed.length = 0;
   const A = holdRecord(engine.normalizeMonth(stored));
+  engine.headerView(A);
+  // The stored text crossed once; the core kept the month it gave back without a copy.
+  assert.deepEqual(passed.map((p) => p.name).filter((n) => n !== 'dropText'), ['keepText', 'normalizeMonth', 'keepResult', 'headerView']);
   const plain = () => JSON.parse(JSON.stringify(A));
   assert.equal(recordText(A), JSON.stringify(A));
   const longest = () => Math.max(...passed.filter((p) => p.name !== 'keepText').flatMap((p) => p.args.map((a) => a.length)));

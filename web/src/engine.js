@@ -36,8 +36,10 @@ const HOLD = 2;
 //   base null: not serialised yet }
 let held = [];
 
-// The text of each long result the core gave (a month, mostly), by the object read from it.
-const resultTexts = new WeakMap();
+// Each long result the core gave (a month, mostly), by the object read from it: its text and
+// the number of the call; the core can keep the latest call's long result itself (keepResult).
+const results = new WeakMap();
+let calls = 0;
 const LONG_TEXT = 16 * 1024;
 const MARK = '\x01';
 
@@ -69,15 +71,21 @@ function rebase(h, text) {
 // Holds `record` (the month; a file's record while it is checked and read) and returns it.
 // `text`, when given, is the record's JSON text as the core reads it (the text it was read
 // from); a record the core gave is held with the text it came in.
-export function holdRecord(record, text = resultTexts.get(record)) {
+export function holdRecord(record, text) {
   if (record === null || typeof record !== 'object' || Array.isArray(record)) return record;
   for (const k of Object.keys(record)) freezeDeep(record[k]);
   let h = held.find((x) => x.record === record);
   if (!h) {
     const [keys, values] = fieldsOf(record);
     h = { record, keys, values, version: 1, handle: null, base: null };
+    const result = text === undefined ? results.get(record) : undefined;
     // A record without a text is serialised at its first call.
     if (typeof text === 'string') rebase(h, text);
+    else if (result) {
+      rebase(h, result.text);
+      // The result of the latest call: the core keeps what it made, with no copy nor reading.
+      if (result.call === calls) h.handle = core.keepResult() || null;
+    }
   }
   const kept = [h, ...held.filter((x) => x !== h)];
   held = kept.slice(0, HOLD);
@@ -182,9 +190,10 @@ function call(name, args) {
   const fn = core[name];
   if (typeof fn !== 'function') throw new EngineError('核心沒有這項功能：' + name, name);
   const text = fn(...args.map(argument));
+  calls++;
   const out = JSON.parse(text);
   if (isErrorRecord(out)) throw new EngineError(out.error, name);
-  if (text.length >= LONG_TEXT && out !== null && typeof out === 'object') resultTexts.set(out, text);
+  if (text.length >= LONG_TEXT && out !== null && typeof out === 'object') results.set(out, { text, call: calls });
   return out;
 }
 
