@@ -19,6 +19,8 @@ const seed = JSON.parse(readFileSync(join(root, 'core', 'month', 'seed-month.jso
 const heavy = { ...seed, notes: Object.fromEntries(Array.from({ length: KEYS }, (_, i) => ['n' + i, 'x'])) };
 const heavyText = JSON.stringify(heavy);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+let longest = [];
+const longestOf = () => `longest task ${Math.max(...longest).toFixed(0)} ms`;
 
 // Milliseconds from the chosen file's change event to the message the page gives about it.
 async function loadAsFile(browser, url) {
@@ -35,17 +37,30 @@ async function loadAsFile(browser, url) {
     await chooser.setFiles({ name: 'heavy.json', mimeType: 'application/json', buffer: Buffer.from(heavyText) });
     const said = await page.evaluate(() => window.__said);
     if (!said.message.startsWith('資料已匯入')) throw new Error('the month was not taken: ' + said.message);
+    longest.push(await longestTask(page));
     return said.ms;
   } finally {
     await context.close();
   }
 }
 
-// Milliseconds from navigation to the first drawn rota, with `text` as the stored month.
+// The longest task the page ran so far, in milliseconds (the browser's own record of tasks over 50 ms).
+const longestTask = (page) => page.evaluate(() => new Promise((ok) => {
+  new PerformanceObserver((list, observer) => {
+    observer.disconnect();
+    ok(Math.max(0, ...list.getEntries().map((e) => e.duration)));
+  }).observe({ type: 'longtask', buffered: true });
+  setTimeout(() => ok(0), 500);
+}));
+
+// Milliseconds from navigation to the first drawn rota, with `text` as the stored month, and
+// the longest task of the start.
 async function startWith(browser, url, text) {
   const { context, page } = await openPage(browser, url, text ? { storage: { scheduler_data_v2: text } } : {});
   try {
-    return await page.evaluate(() => performance.getEntriesByName('rota-drawn')[0]?.startTime ?? NaN);
+    const ms = await page.evaluate(() => performance.getEntriesByName('rota-drawn')[0]?.startTime ?? NaN);
+    longest.push(await longestTask(page));
+    return ms;
   } finally {
     await context.close();
   }
@@ -60,14 +75,16 @@ try {
     const server = await serve(dir);
     try {
       const load = [];
+      longest = [];
       for (let i = 0; i < RUNS; i++) load.push(await loadAsFile(browser, server.url));
       const ms = median(load);
-      console.log(`${name}: data file chosen to message: ${ms.toFixed(0)} ms [${load.map((t) => t.toFixed(0)).join(', ')}] (bound ${BOUND_MS} ms)`);
+      console.log(`${name}: data file chosen to message: ${ms.toFixed(0)} ms [${load.map((t) => t.toFixed(0)).join(', ')}] (bound ${BOUND_MS} ms), ${longestOf()}`);
       if (name === 'now' && !(ms <= BOUND_MS)) failed = true;
       for (const [what, text] of [['seed month', null], ['that month stored', heavyText]]) {
         const times = [];
+        longest = [];
         for (let i = 0; i < RUNS; i++) times.push(await startWith(browser, server.url, text));
-        console.log(`${name}: start-up to first rota, ${what}: ${median(times).toFixed(0)} ms [${times.map((t) => t.toFixed(0)).join(', ')}]`);
+        console.log(`${name}: start-up to first rota, ${what}: ${median(times).toFixed(0)} ms [${times.map((t) => t.toFixed(0)).join(', ')}], ${longestOf()}`);
       }
     } finally {
       await server.close();

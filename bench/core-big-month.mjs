@@ -1,6 +1,6 @@
 // The core's calls of one drawing in WebAssembly under node, on the seed month and on the seed
 // month with 60,000 `notes` keys (0.7 MB): the texts are passed as the page passes them, the
-// month's text the same string call after call. The median of RUNS rounds each, in
+// month as the handle of its text kept in the core. The median of RUNS rounds each, in
 // milliseconds. Nothing is bounded here; the page's own bounds are in browser-big-month.mjs.
 //   node bench/core-big-month.mjs [--runs N] [--before FILE]
 // --before FILE measures an earlier build's tolvenry-core.js too.
@@ -33,7 +33,8 @@ function measure(core, monthText) {
   const clock = JSON.stringify({ nowMs: 1 });
   // The staff tab shows a person whose rule the month holds (as after the first showing).
   const shown = call('staffView', monthText, '""', clock);
-  const staffMonth = shown.data ? JSON.stringify(shown.data) : monthText;
+  // (An earlier build sent the whole month back; this one the fields it set.)
+  const staffMonth = shown.data ? JSON.stringify(shown.data) : shown.set ? monthText + '\x01' + JSON.stringify(shown.set) : monthText;
   const gen = JSON.stringify(call('generate', monthText, rules).last);
   const blocks = Array.from({ length: 6 }, (_, i) => JSON.stringify({ patterns: { all: { [i]: { allowed: ['E', 'L'] } } } }));
   const imp = JSON.stringify({ blocks: [], overrides: {}, sel: null, opts: {} });
@@ -80,7 +81,9 @@ for (const [build, path] of builds) {
   const core = await load(path);
   for (const [what, text] of Object.entries(months)) {
     // Each month on a fresh start of the kept texts: a drawing first reads it.
-    const m = measure(core, core.normalizeMonth(text));
+    // The page keeps the month in the core and passes its handle (an earlier build: the text).
+    const normalized = core.normalizeMonth(text);
+    const m = measure(core, core.keepText ? core.keepText(normalized) : normalized);
     for (const [name, ms] of Object.entries(m)) console.log(`${build}, ${what}: ${name}: ${ms.toFixed(2)}`);
   }
 }

@@ -8,4 +8,7 @@ EMSCRIPTEN_BINDINGS(tolvenry_month) {
   emscripten::function("seedMonth", &tolvenry::api::seedMonth);
   emscripten::function("normalizeMonth", &tolvenry::api::normalizeMonth);
   emscripten::function("monthDays", &tolvenry::api::monthDays);
+  emscripten::function("keepText", &tolvenry::api::keepText);
+  emscripten::function("dropText", &tolvenry::api::dropText);
+  emscripten::function("keepResult", &tolvenry::api::keepResult);
 }

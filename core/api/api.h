@@ -23,6 +23,17 @@ std::string normalizeMonth(const std::string& data);
 // label, time and hours in force, stored and effective demand.
 std::string monthDays(const std::string& data, const std::string& rules);
 
+// --- Kept texts -------------------------------------------------------------------------
+// Keeps `text` in the core and returns its handle, which any operation takes in place of the
+// text itself until it is dropped (the page keeps the month it holds, so that each call does
+// not copy it again). The handle followed by "\x01" and a JSON object reads as the kept record
+// with those fields set (the page's fields set anew since the text was kept).
+std::string keepText(const std::string& text);
+void dropText(const std::string& handle);
+// Keeps the latest long result an operation gave (a month the page goes on to hold) as
+// keepText would, with what was read of it; "" when there is none (it was kept already).
+std::string keepResult();
+
 // --- Rules ------------------------------------------------------------------------------
 std::string defaultRules();
 // A stored rules record (local store, or the `rules` of a settings file) over the defaults.

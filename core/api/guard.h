@@ -26,6 +26,13 @@ inline std::string errorRecord(std::string_view message) {
   return e.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Every argument read below may be a handle of a text kept in the core (keepText), a short
+// text the page passes in place of the kept one: a month of many notes is hundreds of
+// kilobytes, and copying it into the core for each call cost more than most calls. A handle
+// stays valid until dropped and is never reused; an unknown handle reads as the (malformed)
+// text it is.
+bool isHandle(std::string_view arg);
+
 // Parses one JSON argument; a malformed text, or one nested deeper than js::MAX_DEPTH, becomes
 // "JSON 格式錯誤：" and the reason. A long text (the month, mostly) is the caller's own copy of
 // what sharedArg keeps of it.
@@ -53,11 +60,14 @@ std::shared_ptr<const MonthInput> checkedMonthInput(std::string_view text);  // 
 // The list is fitted to `slots` entries.
 std::vector<int> assignArg(const Json& a, std::size_t slots);
 
+// The text of a result. The latest long one is kept with its value, for keepResult.
+std::string resultText(Json&& result);
+
 // Runs f (returning Json) and serialises its result, turning every exception into an error record.
 template <class F>
 std::string guarded(F&& f) {
   try {
-    return f().dump(-1, ' ', false, Json::error_handler_t::replace);
+    return resultText(f());
   } catch (const UserError& e) {
     return errorRecord(e.message);
   } catch (const std::exception& e) {

@@ -8,7 +8,8 @@
 //                                           "special": {person, days}}
 //   shopEdit(data, rules, aliases, edit) -> {"ok": true, "data", "rules", "aliases", "message"} or
 //                                           {"ok": false, "field", "reason"}; aliases may be null
-//   dropUnknownPersons(data)            -> {"data", "dropped": [name], "message"} ("" when clean)
+//   dropUnknownPersons(data)            -> {"data", "dropped": [name], "message"}; a clean month
+//                                          gives data null and message "" (the month stands)
 #pragma once
 
 #include <string>

@@ -74,9 +74,8 @@ std::string dropUnknownPersons(const std::string& data) {
   return guarded([&] {
     Json D = monthArg(data);
     const auto dropped = month::dropUnknownPersons(D);
-    std::string message;
-    if (!dropped.empty())
-      message = "資料中有不在人員名單上的名字，相關的可排日與設定已移除：" + js::join(dropped, "、");
+    if (dropped.empty()) return Json{{"data", nullptr}, {"dropped", Json::array()}, {"message", ""}};
+    const std::string message = "資料中有不在人員名單上的名字，相關的可排日與設定已移除：" + js::join(dropped, "、");
     return Json{{"data", std::move(D)}, {"dropped", dropped}, {"message", message}};
   });
 }

@@ -14,8 +14,9 @@
 //                                                   the whole roster in roster order when null
 //   staffResync(data, clock)                     -> data whose staffRules are freshly inferred for
 //                                                   the roster (other names dropped)
-//   staffView(data, selected, clock)             -> {"data", "view"}: data with the shown
-//                                                   person's rule stored, null when data held it
+//   staffView(data, selected, clock)             -> {"set", "view"}: the fields of data to set
+//                                                   anew ({"staffRules"}) with the shown person's
+//                                                   rule stored, null when data held it
 //                                                   already; view = {"days": [{date,
 //                                                   wd, holiday}], "top": {splitChecked, splitName,
 //                                                   splitDate, hint}, "persons", "selected",

@@ -88,14 +88,16 @@ std::string staffView(const std::string& data, const std::string& selected, cons
     const auto in = monthRecordInput(data);
     const std::int64_t now = nowOf(clock);
     Json view = staff::staffView(*in->record, *in->month, js::textOf(parseArg(selected)), now);
-    // The month comes back only when showing the person stored their rule in it.
-    Json D = Json();
+    // The field the rules are kept in comes back only when showing the person stored their
+    // rule in it (the rest of the month, which may be large, stays as it is).
+    Json set = Json();
     const std::string& sel = view["selected"].get_ref<const std::string&>();
     if (!sel.empty() && !staff::holdsStaffRule(*in->record, sel)) {
-      D = *in->record;
-      staff::getStaffRule(D, *in->month, sel, now);
+      set = Json::object();
+      if (in->record->contains("staffRules")) set["staffRules"] = (*in->record)["staffRules"];
+      staff::getStaffRule(set, *in->month, sel, now);
     }
-    return Json{{"data", std::move(D)}, {"view", std::move(view)}};
+    return Json{{"set", std::move(set)}, {"view", std::move(view)}};
   });
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/api.h"
 #include "api/guard.h"
@@ -91,6 +92,53 @@ TEST(Limits, RememberedArgumentsGiveEachCallItsOwnValue) {
   Json a = api::parseArg(month);
   a["notes"]["n0"] = "changed";
   EXPECT_EQ(api::parseArg(month)["notes"]["n0"], "x");
+}
+
+// A kept text is read through its handle by every kind of operation, with fields set anew
+// after the handle; a dropped handle, or a handle mangled, is refused as malformed text and
+// never read as another month.
+TEST(Limits, KeptTextsAreReadThroughTheirHandles) {
+  Json D = seed();
+  for (int i = 0; i < 3000; ++i) D["notes"]["n" + std::to_string(i)] = "x";
+  const std::string handle = api::keepText(D.dump());
+  const std::string other = api::keepText(seed().dump());
+  ASSERT_NE(handle, other);
+  const std::string rules = api::defaultRules();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Json::parse(api::normalizeMonth(handle)), Json::parse(api::normalizeMonth(D.dump())));
+    EXPECT_EQ(Json::parse(api::headerView(handle))["roc"], 116);
+    EXPECT_EQ(Json::parse(api::monthDays(handle, rules)).size(), D["dates"].size());
+    EXPECT_TRUE(Json::parse(api::checkMonth(handle))["ok"]);
+    EXPECT_EQ(Json::parse(api::normalizeMonth(other))["notes"].size(), seed()["notes"].size());
+  }
+  // Fields after the handle stand in place of the kept ones (in their place) or come last.
+  const Json set = Json::parse(api::normalizeMonth(handle + "\x01" + R"({"month": "117年3月", "added": [1]})"));
+  EXPECT_EQ(set["month"], "117年3月");
+  EXPECT_EQ(set["added"], Json::array({1}));
+  Json expected = Json::parse(api::normalizeMonth(handle));
+  expected["month"] = "117年3月";
+  expected["added"] = Json::array({1});
+  EXPECT_EQ(set.dump(), expected.dump());
+  EXPECT_EQ(Json::parse(api::headerView(handle + "\x01" + R"({"month": "117年3月"})"))["roc"], 117);
+  EXPECT_EQ(Json::parse(api::headerView(handle))["roc"], 116);
+  for (const std::string& bad : std::vector<std::string>{handle + "\x01[1]", handle + "\x01{", handle + "x", "\x01", "\x01" "99999999999999999999999"})
+    EXPECT_NE(errorOf(api::normalizeMonth(bad)).find("JSON 格式錯誤"), std::string::npos) << bad;
+  // The latest long result is kept on asking, once, and only while it is the latest result.
+  const std::string normalized = api::normalizeMonth(handle + "\x01" + R"({"shop": "R"})");
+  const std::string result = api::keepResult();
+  ASSERT_NE(result, "");
+  EXPECT_EQ(api::keepResult(), "");
+  EXPECT_EQ(api::normalizeMonth(result), normalized);
+  EXPECT_EQ(Json::parse(api::headerView(result))["shopLabel"], "· R");
+  api::normalizeMonth(handle);
+  api::headerView(handle);
+  EXPECT_EQ(api::keepResult(), "");
+  // Refused after it is dropped, also by the operations that kept what they read from it.
+  api::dropText(handle);
+  for (const std::string& r : {api::normalizeMonth(handle), api::headerView(handle), api::checkMonth(handle), api::monthDays(handle, rules)})
+    EXPECT_NE(errorOf(r).find("JSON 格式錯誤"), std::string::npos) << r;
+  EXPECT_NE(api::keepText("{}"), handle);
+  EXPECT_EQ(Json::parse(api::normalizeMonth(other))["shop"], "Quorrin");
 }
 
 TEST(Limits, NestingPastTheLimitIsAnErrorRecordEverywhere) {

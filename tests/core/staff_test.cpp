@@ -378,16 +378,16 @@ TEST(StaffFacade, TheViewSendsTheMonthBackOnlyWhenItStoredTheRule) {
     Json r = Json::parse(api::staffView(m.dump(), "\"Oskel\"", clock));
     EXPECT_EQ(r["view"]["editor"]["rule"], c.shown) << c.what;
     if (c.stored.is_null()) {
-      EXPECT_TRUE(r["data"].is_null()) << c.what;
+      EXPECT_TRUE(r["set"].is_null()) << c.what;
     } else {
-      ASSERT_TRUE(r["data"].is_object()) << c.what;
-      EXPECT_EQ(r["data"]["staffRules"]["Oskel"], c.stored) << c.what;
-      // Nothing else of the month changes.
-      Json back = r["data"];
-      back.erase("staffRules");
-      Json before = m;
-      before.erase("staffRules");
-      EXPECT_EQ(back, before) << c.what;
+      ASSERT_TRUE(r["set"].is_object()) << c.what;
+      EXPECT_EQ(r["set"]["staffRules"]["Oskel"], c.stored) << c.what;
+      // Nothing else of the month changes: the rules field is the only one set, and it is the
+      // month's own with the shown rule stored.
+      EXPECT_EQ(r["set"].size(), 1u) << c.what;
+      Json mine = m;
+      staff::getStaffRule(mine, "Oskel", 5);
+      EXPECT_EQ(r["set"]["staffRules"], mine["staffRules"]) << c.what;
     }
     // The record-changing form shows the same and stores the same.
     Json mine = m;

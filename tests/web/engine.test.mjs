@@ -2,11 +2,26 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { engine, loadEngine, EngineError, holdRecord, recordText } from '../../web/src/engine.js';
+import { engine, loadEngine, EngineError, holdRecord, recordText, textRecord, withFields } from '../../web/src/engine.js';
 import { coreFactory } from './core.mjs';
 
 const factory = coreFactory();
-await loadEngine(factory);
+// The texts the bridge passes to the core, and the core itself, seen from outside the bridge.
+const passed = [];
+let raw = null;
+await loadEngine(async () => {
+  raw = await factory();
+  return new Proxy(raw, {
+    get(c, name) {
+      const f = c[name];
+      if (typeof f !== 'function') return f;
+      return (...args) => {
+        passed.push({ name, args });
+        return f.apply(c, args);
+      };
+    },
+  });
+});
 
 test('a month round-trips through the core with its key order and unknown keys', async () => {
   const seed = JSON.parse(await readFile(new URL('../../core/month/seed-month.json', import.meta.url), 'utf8'));
@@ -97,4 +112,64 @@ test('a held record: fields set anew reach the core, parts below them cannot be 
   assert.equal(engine.headerView(free).shopLabel, '· F');
   free.notes.n0 = 'changed';
   assert.equal(engine.normalizeMonth(free).notes.n0, 'changed');
+});
+
+// A month the core gave, or a stored text, is held with its own text: the core keeps it and the
+// calls pass a handle with the fields set anew since, never the month again.
+test('a held record goes to the core as a handle and the fields set anew', async () => {
+  const seed = JSON.parse(await readFile(new URL('../../core/month/seed-month.json', import.meta.url), 'utf8'));
+  const text = JSON.stringify({ ...seed, notes: Object.fromEntries(Array.from({ length: 3000 }, (_, i) => ['n' + i, 'x'])) });
+  const stored = textRecord(text);
+  passed.length = 0;
+  const A = holdRecord(engine.normalizeMonth(stored));
+  engine.headerView(A);
+  // The stored text crossed once; the core kept the month it gave back without a copy.
+  assert.deepEqual(passed.map((p) => p.name).filter((n) => n !== 'dropText'), ['keepText', 'normalizeMonth', 'keepResult', 'headerView']);
+  const plain = () => JSON.parse(JSON.stringify(A));
+  assert.equal(recordText(A), JSON.stringify(A));
+  const longest = () => Math.max(...passed.filter((p) => p.name !== 'keepText').flatMap((p) => p.args.map((a) => a.length)));
+  const keeps = () => passed.filter((p) => p.name === 'keepText').length;
+  // Each held text crosses once; the changes below are each checked against the month as plain text.
+  const cases = [
+    ['a field set anew', (D) => { D.warnDates = { '1/3': ['x'] }; }],
+    ['the same field again', (D) => { D.warnDates = { '1/4': ['y'] }; }],
+    ['a field added', (D) => { D.edits = { cells: {} }; }],
+    ['a field set back', (D) => { D.warnDates = {}; }],
+    ['a field removed', (D) => { delete D.edits; }],
+    ['a field left undefined', (D) => { D.shop = undefined; }],
+  ];
+  for (const [what, change] of cases) {
+    const before = keeps();
+    change(A);
+    passed.length = 0;
+    const view = engine.normalizeMonth(A);
+    assert.deepEqual(view, engine.normalizeMonth(plain()), what);
+    assert.deepEqual(engine.headerView(A), engine.headerView(plain()), what);
+    assert.equal(recordText(A), JSON.stringify(A), what);
+    passed.length = 0;
+    engine.headerView(A);
+    engine.monthDays(A, engine.defaultRules());
+    assert.ok(longest() < 1000, what + ': passed ' + longest());
+    assert.ok(keeps() - before <= 1, what);
+  }
+  // A copy with fields set goes as the same kept text with its own fields; the original stays.
+  const before = keeps();
+  const copy = withFields(A, { staffRules: { Oskel: { rest: [3] } }, shop: 'Z' });
+  const expected = [engine.normalizeMonth(JSON.parse(JSON.stringify(copy))), engine.headerView(plain()).shopLabel];
+  passed.length = 0;
+  assert.deepEqual(engine.normalizeMonth(copy), expected[0]);
+  assert.equal(engine.headerView(A).shopLabel, expected[1]);
+  assert.equal(engine.headerView(copy).shopLabel, '· Z');
+  assert.equal(recordText(copy), JSON.stringify({ ...A, staffRules: { Oskel: { rest: [3] } }, shop: 'Z' }));
+  assert.ok(longest() < 1000 && keeps() === before, 'passed ' + longest());
+  assert.throws(() => { copy.staffRules.Oskel.rest.push(4); }, TypeError);
+  // A handle that no held record uses any more is dropped in the core.
+  passed.length = 0;
+  engine.headerView(A);
+  const handle = passed[0].args[0];
+  holdRecord(engine.seedMonth());
+  holdRecord(engine.seedMonth());
+  assert.match(JSON.parse(raw.headerView(handle)).error, /^JSON 格式錯誤/);
+  // A stored text that is no month is refused as the text itself would be.
+  assert.throws(() => engine.checkMonth(textRecord('{"persons": [')), (e) => e instanceof EngineError && /^JSON 格式錯誤/.test(e.message));
 });

@@ -26,19 +26,22 @@ test('a month switch through the bridge returns the new month and leaves the old
 });
 
 test('the staff view stores the shown rule and edits come back as whole months', () => {
-  const { data, view } = engine.staffView(engine.seedMonth(), '', clock);
+  const seed = engine.seedMonth();
+  const { set, view } = engine.staffView(seed, '', clock);
+  assert.deepEqual(Object.keys(set), ['staffRules']);
+  const data = { ...seed, ...set };
   assert.equal(view.selected, 'Oskel');
   assert.deepEqual(data.staffRules.Oskel.before['二'], ['E', 'M']);
   assert.deepEqual(view.editor.tables.map((t) => t.title), ['1/10（含）前', '1/10（不含）後（寒假班）']);
   // Shown again, the month holding the rule is not sent back, and the view is the same.
   const again = engine.staffView(data, '', clock);
-  assert.equal(again.data, null);
+  assert.equal(again.set, null);
   assert.deepEqual(again.view, view);
-  // Another person's rule is not held yet: the month comes back with it stored, Oskel's kept.
+  // Another person's rule is not held yet: the rules come back with it stored, Oskel's kept.
   const other = engine.staffView(data, 'Vessa', clock);
-  assert.deepEqual(other.data.staffRules.Oskel, data.staffRules.Oskel);
+  assert.deepEqual(other.set.staffRules.Oskel, data.staffRules.Oskel);
   assert.equal(other.view.selected, 'Vessa');
-  assert.deepEqual(other.data.staffRules.Vessa, other.view.editor.rule);
+  assert.deepEqual(other.set.staffRules.Vessa, other.view.editor.rule);
   const edited = engine.staffEdit(data, { op: 'toggleRest', person: 'Oskel', day: 3 }, clock);
   assert.deepEqual(edited.staffRules.Oskel.rest, [3]);
   assert.deepEqual(edited.elig.E.Oskel, data.elig.E.Oskel);  // only an apply rewrites the lists

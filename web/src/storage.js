@@ -5,7 +5,7 @@
 // be read is moved aside under a backup key and the page says so, so that the next save cannot
 // overwrite it. Whether a stored or chosen record is usable is the core's decision
 // (checkMonth, readSettingsFile, normalizeMonth); this module only moves text in and out.
-import { engine, holdRecord, recordText } from './engine.js';
+import { engine, holdRecord, recordText, textRecord } from './engine.js';
 import { state } from './state.js';
 import { $, toast } from './util.js';
 
@@ -169,14 +169,16 @@ export function saveDataLocal() {
   return writeAll([[DATA_KEY, text], [monthKeyOf(state.DATA), text]]);
 }
 
-// A month record read from storage or a file: checked and normalised by the core, and entries
-// naming nobody on the roster dropped with one message (toasted). Throws when it is not usable.
+// A month record read from storage or a file (as a record, or as its text: textRecord):
+// checked and normalised by the core, and entries naming nobody on the roster dropped with one
+// message (toasted). Throws when it is not usable.
 export function readMonthRecord(o) {
   const check = engine.checkMonth(o);
   if (!check.ok) throw new Error(check.message);
-  const r = engine.dropUnknownPersons(engine.normalizeMonth(o));
+  const D = holdRecord(engine.normalizeMonth(o));
+  const r = engine.dropUnknownPersons(D);
   if (r.message) toast(r.message);
-  return r.data;
+  return r.data ?? D;
 }
 
 // True when the stored month became the current one. A stored text that cannot be used is
@@ -185,7 +187,7 @@ export function loadDataLocal() {
   const text = readStored(DATA_KEY);
   if (text === null) return false;
   try {
-    state.DATA = readMonthRecord(JSON.parse(text));
+    state.DATA = readMonthRecord(textRecord(text));
     return true;
   } catch {
     keepAside(DATA_KEY, text, '本月資料', '顯示內建資料');
@@ -199,7 +201,7 @@ export function loadStoredMonth(roc, month) {
   const text = readStored(MONTH_PREFIX + roc + '-' + month);
   if (text === null) return null;
   try {
-    return { data: readMonthRecord(JSON.parse(text)) };
+    return { data: readMonthRecord(textRecord(text)) };
   } catch {
     return { broken: true };
   }

@@ -1,6 +1,6 @@
 // The staff settings tab: the month's split period and holidays, and each person's weekly
 // rule. The core keeps the rules (views, edits, apply); this module draws and dispatches.
-import { engine } from '../engine.js';
+import { engine, withFields } from '../engine.js';
 import { state } from '../state.js';
 import { $, esc, toast } from '../util.js';
 import { saveDataLocal } from '../storage.js';
@@ -19,7 +19,7 @@ const clock = () => ({ nowMs: Date.now() });
 // save); a month that holds it already is kept as it is.
 function freshView() {
   const r = engine.staffView(state.DATA, staffSel, clock());
-  if (r.data) state.DATA = r.data;
+  if (r.set) state.DATA = withFields(state.DATA, r.set);
   view = r.view;
   staffSel = view.selected;
   return view;
