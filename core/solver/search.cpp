@@ -239,24 +239,19 @@ class Search {
         const double cur = ev_.cost();
         bool drawn = false, made = false;
         double draw = 0;
-        auto refused = [&](double bound) {
-          if (!(bound > cur)) return false;
-          if (!drawn) draw = rng.next(), drawn = true;
-          return refusal_.refuses(draw, (cur - bound) / T);
-        };
         ++priced_;
         if (ev_.probe(k, np, o, move_, false)) {
           double bound = ev_.bound(move_);
-          bool out = refused(bound);
+          bool out = refused(rng, bound, cur, T, drawn, draw);
           while (!out && move_.pending) {
             bound = ev_.finish(move_, bound);
-            out = refused(bound);
+            out = refused(rng, bound, cur, T, drawn, draw);
           }
           if (out) continue;
         } else {
           apply(k, np, o);
           made = true;
-          if (refused(ev_.lowerBound())) {
+          if (refused(rng, ev_.lowerBound(), cur, T, drawn, draw)) {
             ev_.rollback();
             continue;
           }
@@ -271,6 +266,15 @@ class Search {
         }
       }
     return best;
+  }
+
+  // Whether the acceptance draw refuses for sure a move priced at least `bound`, from the
+  // cost cur at temperature T. Only a bound above cur can refuse; the step's one draw is made
+  // by the first test that needs it (drawn) and kept in draw for the others and the acceptance.
+  [[gnu::always_inline]] bool refused(Mulberry32& rng, double bound, double cur, double T, bool& drawn, double& draw) const {
+    if (!(bound > cur)) return false;
+    if (!drawn) draw = rng.next(), drawn = true;
+    return refusal_.refuses(draw, (cur - bound) / T);
   }
 
   // --- Ejection chains (the stronger search) ---------------------------------------------
