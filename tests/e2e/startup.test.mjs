@@ -38,6 +38,9 @@ test('until the rota is drawn the schedule tab shows its loading state, and a fa
     assert.ok(await page.isVisible('#startLoading'), `${width} px`);
     assert.equal(await page.textContent('#startLoading'), '正在載入並排出本月班表…');
     assert.equal(await page.locator('#schedTable tr').count(), 0);
+    // The loading line stands alone: nothing else is laid out before the rota.
+    for (const hidden of ['header', 'nav.tabs', '.sched-rota'])
+      assert.equal(await page.isVisible(hidden), false, `${width} px, ${hidden}`);
     await page.screenshot({ path: join(root, 'build', 'screenshots', `startup-loading-${width}.png`) });
     await page.evaluate((o) => window.__release(o), outcome);
     if (outcome === 'go') {
@@ -48,6 +51,8 @@ test('until the rota is drawn the schedule tab shows its loading state, and a fa
       assert.equal(await page.textContent('#startError'), '啟動失敗：核心無法載入');
     }
     assert.equal(await page.isVisible('#startLoading'), false, `${width} px, ${outcome}`);
+    for (const shown of ['header', 'nav.tabs'])
+      assert.ok(await page.isVisible(shown), `${width} px, ${outcome}, ${shown}`);
     await context.close();
   }
 });

@@ -52,6 +52,7 @@ async function start() {
   initStaffPanel();
   performance.mark('search-started');
   await generate({ restore: true });
+  document.body.dataset.drawn = '1';
   // The rota reaches the screen before the tabs not shown are drawn and the search's workers
   // start: the start-up search runs on the page's thread, and the workers starting beside it
   // only took their share of the processor.
@@ -65,6 +66,7 @@ async function start() {
 
 start().catch((e) => {
   console.error(e);
+  document.body.dataset.drawn = '1';
   $('startLoading')?.classList.add('failed');
   const box = $('startError');
   if (box) {
