@@ -731,12 +731,18 @@ class Search {
   bool repairWith(int k, int p) {
     const int d = slotDay_[k], codeK = slotCode_[k];
     if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
-      // p moves over from o; then someone free that day may take o.
-      ev_.set(o, -1);
-      ev_.set(k, p);
-      if (cheaper()) return ev_.commit(), true;
-      ev_.rollback();
-      bool quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      // p moves over from o; then someone free that day may take o. The probe of p's move is
+      // also the first step of the second.
+      bool quick = ev_.probe(k, p, o, move_);
+      if (quick) {
+        if (keptBelow(true, move_, [&] { ev_.set(o, -1), ev_.set(k, p); })) return true;
+      } else {
+        ev_.set(o, -1);
+        ev_.set(k, p);
+        if (cheaper()) return ev_.commit(), true;
+        ev_.rollback();
+        quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      }
       move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
       const int codeO = slotCode_[o];
       const Evaluator::Part part = ev_.part(move_, 1);
