@@ -858,6 +858,30 @@ double Evaluator::bound(const Move& m) const {
   return boundOf(x, unfilled_ + m.unfilled, unfilledCore_ + m.unfilledCore);
 }
 
+Evaluator::Part Evaluator::part(const Move& m, int i) const {
+  Delta x;
+  for (int j = 0; j < i; ++j) x.add(sums_, m.p[j], terms_[m.p[j]], m.now[j]);
+  return {sums_.lin + x.lin + unfilledWeight_ * (unfilled_ + m.unfilled) + coreWeight_ * (unfilledCore_ + m.unfilledCore) -
+              sums_.margin,
+          x.moved};
+}
+
+double Evaluator::leastBound(const Part& part, int p, int d, int to) const {
+  const Terms& t = terms_[p];
+  // p's new total is exact (it enters the rounding allowance); the soft floor is where the
+  // bound's terms are least, as they grow with p's hard and soft terms.
+  const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
+  double live = liveTotal_[p];
+  if (const int from = codeIn(bits_.data() + static_cast<std::size_t>(p) * 4, d); from >= 0) live -= h[from];
+  if (to >= 0) live += h[to];
+  const double soft = softFloor_[p];
+  const double lin = 1000000.0 * -t.hard + 6.0 * (soft - t.soft) - (p == M_.earlyPersonIdx ? 25.0 : 0.0);
+  const double moved = 1000000.0 * std::fabs(t.hard) + 6.0 * (std::fabs(soft) + std::fabs(t.soft)) + live * live + 160.0 * std::fabs(live);
+  // Without the balance terms, and with the rounding allowance taken twice: the sums are added
+  // in another order than bound()'s.
+  return part.at + lin - 2e-9 * (part.moved + moved);
+}
+
 void Evaluator::flatten(Move& m) const {
   Delta x;
   for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);

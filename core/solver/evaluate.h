@@ -123,6 +123,16 @@ class Evaluator {
   // (up to the rounding of another order of the same sums).
   double finish(Move& m, double bound) const;
   double bound(const Move& m) const;
+  // leastBound(): a number never above bound(m) once person i of m (those before it kept) is
+  // p with their code on day d going to `to` (-1: off), whatever that does to p's terms: found without
+  // walking p, from p's hard terms at 0, soft terms at their floor, the early shifts at one
+  // fewer and the balance terms at 0. A move it puts at or above the cost needs no walk.
+  // part(m, i) is what persons before i of m add to it, made once for many p.
+  struct Part {
+    double at = 0, moved = 0;
+  };
+  Part part(const Move& m, int i) const;
+  double leastBound(const Part& part, int p, int d, int to) const;
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
   // up the move's part of it (right after the probe). keptBound(m) is bound(m) from what
   // flatten() added up, for as long as the probe's record stays true, even after other moves

@@ -143,6 +143,17 @@ class Search {
     for (int k = 0; k < S_; ++k)
       for (std::size_t i = cand_[k].size(); i-- > 0;) candPos_[static_cast<std::size_t>(k) * n_ + cand_[k][i]] = static_cast<int>(i);
     minUnfilled_ = minPossibleUnfilled(M);
+    // The slots a two-step repair on day d looks at lie within [reachFrom_[d], reachTo_[d]):
+    // the days within 3 of d or in its week, when the slots come day by day (else all).
+    const bool byDay = std::is_sorted(slotDay_.begin(), slotDay_.end());
+    for (int d = 0; d < DAYS_; ++d) {
+      int from = S_, to = 0;
+      for (int k = 0; k < S_; ++k)
+        if (!byDay || std::abs(slotDay_[k] - d) <= 3 || M.weekOfDay[slotDay_[k]] == M.weekOfDay[d])
+          from = std::min(from, k), to = k + 1;
+      reachFrom_.push_back(from);
+      reachTo_.push_back(to);
+    }
     for (int k = 0; k < S_; ++k) candStart_.push_back(k == 0 ? 0 : candStart_[k - 1] + cand_[k - 1].size());
     probed_.resize(S_ == 0 ? 0 : candStart_.back() + cand_.back().size());
     above_.assign(probed_.size(), 0);
@@ -712,19 +723,36 @@ class Search {
     return false;
   }
 
+  // Whether the move of m's first person, with p2's code on day d going to `code` as its
+  // second, surely costs no less than the assignment: then it is counted as priced, and p2 is
+  // not walked.
+  bool unwalked(const Evaluator::Part& part, int p2, int d, int code) {
+    if (ev_.leastBound(part, p2, d, code) < ev_.cost()) return false;
+    ++priced_;
+    return true;
+  }
+
   bool repairWith(int k, int p) {
     const int d = slotDay_[k], codeK = slotCode_[k];
     if (const int o = ev_.holderSlot(p, d, k); o >= 0) {
-      // p moves over from o; then someone free that day may take o.
-      ev_.set(o, -1);
-      ev_.set(k, p);
-      if (cheaper()) return ev_.commit(), true;
-      ev_.rollback();
-      bool quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      // p moves over from o; then someone free that day may take o. The probe of p's move is
+      // also the first step of the second.
+      bool quick = ev_.probe(k, p, o, move_);
+      if (quick) {
+        if (keptBelow(true, move_, [&] { ev_.set(o, -1), ev_.set(k, p); })) return true;
+      } else {
+        ev_.set(o, -1);
+        ev_.set(k, p);
+        if (cheaper()) return ev_.commit(), true;
+        ev_.rollback();
+        quick = ev_.movePerson(move_, 0, p, 1, &d, &codeK);
+      }
       move_.unfilled = -1, move_.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
       const int codeO = slotCode_[o];
+      const Evaluator::Part part = ev_.part(move_, 1);
       for (int p2 : cand_[o]) {
         if (p2 == p || ev_.holderSlot(p2, d, -1) >= 0) continue;
+        if (quick && unwalked(part, p2, d, codeO)) continue;
         const bool whole = quick && ev_.movePerson(move_, 1, p2, 1, &d, &codeO);
         if (keptBelow(whole, move_, [&] { ev_.set(o, -1), ev_.set(k, p), ev_.set(o, p2); })) return true;
       }
@@ -738,7 +766,7 @@ class Search {
     // p breaks a hard rule by taking k: p may give up a slot near d to someone else (or trade
     // it for theirs that day).
     const int w = M_.weekOfDay[d];
-    for (int k2 = 0; k2 < S_; ++k2) {
+    for (int k2 = reachFrom_[d], end = reachTo_[d]; k2 < end; ++k2) {
       if (k2 == k || ev_.assign()[k2] != p) continue;
       const int d2 = slotDay_[k2];
       if (std::abs(d2 - d) > 3 && M_.weekOfDay[d2] != w) continue;
@@ -756,9 +784,11 @@ class Search {
           const int days[2] = {d, d2}, codes[2] = {codeK, after};
           quick |= ev_.movePerson(m, 0, p, 2, days, codes) << (after + 1);
           made |= 1 << (after + 1);
+          m.unfilled = -1, m.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
+          parts_[after + 1] = ev_.part(m, 1);
         }
+        if ((quick >> (after + 1) & 1) && unwalked(parts_[after + 1], p2, d2, codeK2)) continue;
         const bool whole = (quick >> (after + 1) & 1) && ev_.movePerson(m, 1, p2, 1, &d2, &codeK2);
-        m.unfilled = -1, m.unfilledCore = -(M_.slots[k].isCore ? 1 : 0);
         if (keptBelow(whole, m, [&] { ev_.set(k, p), apply(k2, p2, o2); })) return true;
       }
     }
@@ -777,6 +807,8 @@ class Search {
   Evaluator::Move move_;
   Refusal refusal_;
   Evaluator::Move byCode_[5];  // repair's moves by the code its person works after it (-1 first)
+  Evaluator::Part parts_[5];   // their first person's part of the least bound
+  std::vector<int> reachFrom_, reachTo_;  // per day (see the constructor)
   std::vector<std::size_t> candStart_;  // [k]: where slot k's candidates start in probed_
   std::vector<Probed> probed_;
   std::vector<Open> open_, floors_;

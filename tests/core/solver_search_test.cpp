@@ -483,7 +483,7 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
 // the evaluator remembers of earlier ones, it is the move a fresh evaluator builds.
 TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
   std::mt19937 rng(1618);
-  int built = 0;
+  int built = 0, least = 0, close = 0;
   for (int i = 0; i < 80; ++i) {
     const auto model = caseModel(rng, i);
     if (!model) continue;
@@ -548,6 +548,23 @@ TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
       m.unfilled = will.unfilled - was.unfilled;
       m.unfilledCore = will.unfilledCore - was.unfilledCore;
       const double bound = ev.bound(m);
+      // The least bound of the last person's one-cell change, made without walking them, is
+      // never above the bound.
+      {
+        const int x = static_cast<int>(persons.size()) - 1, p = persons[x];
+        std::vector<int> days;
+        for (int d = 0; d < M.DAYS; ++d)
+          if (was.grid[p * M.DAYS + d] != will.grid[p * M.DAYS + d]) days.push_back(d);
+        if (days.size() == 1) {
+          ++least;
+          const double lb = ev.leastBound(ev.part(m, x), p, days[0], will.grid[p * M.DAYS + days[0]]);
+          ASSERT_LE(lb, bound) << what;
+          // Without balance terms, a person left with no terms at all is priced as the bound
+          // prices them, but for a soft floor below 0 (rare here).
+          if (!M.rules.balance && m.now[x].hard == 0 && m.now[x].soft == 0 && p != M.earlyPersonIdx)
+            close += std::fabs(lb - bound) <= 1e-3 + 1e-6 * std::fabs(bound);
+        }
+      }
       for (int k = 0; k < S; ++k)
         if (after[k] != before[k]) ev.set(k, after[k]);
       ev.reuse(m);
@@ -563,6 +580,8 @@ TEST(Search, MovesBuiltPersonByPersonPriceLikeMadeOnes) {
     }
   }
   EXPECT_GT(built, 1000);
+  EXPECT_GT(least, 100);
+  EXPECT_GT(close, 10);
 }
 
 // The stronger search: it reaches the bound on the seed month, never ends worse than the
