@@ -271,6 +271,19 @@ static std::vector<int> randomStart(const solver::SolverModel& M, std::mt19937& 
   return start;
 }
 
+// A move the search could try: slot k to person np (-1: left open), swapping with the slot o
+// np already holds that day (-1: none). Nothing when np already holds k.
+struct RandomMove {
+  int k, np, o;
+};
+static std::optional<RandomMove> randomMove(const solver::SolverModel& M, const solver::Evaluator& ev,
+                                            std::mt19937& rng) {
+  const int k = std::uniform_int_distribution<int>(0, static_cast<int>(M.slots.size()) - 1)(rng);
+  const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
+  if (np == ev.assign()[k]) return std::nullopt;
+  return RandomMove{k, np, np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1};
+}
+
 // The bounds the search rejects moves by never exceed the cost the move really has: the
 // bound of a made trial, the probe of a move not made (which must agree with it), and the
 // looser bound without the balance terms. Equal would be too strict: they leave a margin.
@@ -286,10 +299,9 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
     solver::Evaluator ev(M);
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
-      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
-      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
-      if (np == ev.assign()[k]) continue;
-      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      const auto drawn = randomMove(M, ev, rng);
+      if (!drawn) continue;
+      const auto [k, np, o] = *drawn;
       solver::Evaluator::Move m, waiting;
       const bool quick = ev.probe(k, np, o, m);
       if (quick) ev.flatten(m);
@@ -351,10 +363,9 @@ TEST(Search, ProbedMovesAndKeptSumsMatchAFreshEvaluator) {
     ev.load(start);
     for (int step = 0; step < 150; ++step) {
       const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
-      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
-      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
-      if (np == ev.assign()[k]) continue;
-      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      const auto drawn = randomMove(M, ev, rng);
+      if (!drawn) continue;
+      const auto [k, np, o] = *drawn;
       solver::Evaluator::Move m;
       const bool whole = step % 2 == 0;
       const bool quick = ev.probe(k, np, o, m, whole);
@@ -423,10 +434,9 @@ TEST(Search, BoundsOfEarlierProbesFollowLaterMoves) {
     auto move = [&](solver::Evaluator& e, int k, int np, int o) { o >= 0 ? e.swap(k, o) : e.set(k, np); };
     for (int step = 0; step < 120; ++step) {
       const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
-      const int k = std::uniform_int_distribution<int>(0, S - 1)(rng);
-      const int np = std::uniform_int_distribution<int>(-1, M.n - 1)(rng);
-      if (np == ev.assign()[k]) continue;
-      const int o = np >= 0 ? ev.holderSlot(np, M.slots[k].d, k) : -1;
+      const auto drawn = randomMove(M, ev, rng);
+      if (!drawn) continue;
+      const auto [k, np, o] = *drawn;
       Kept x{k, np, o, ev.assign(), {}};
       if (ev.probe(k, np, o, x.m)) {
         ev.flatten(x.m);
