@@ -112,7 +112,8 @@ function fold(id, head, body) {
     `<summary class="staff-sec-h">${head}</summary>${body}</details>`;
 }
 
-export function renderStaffPanel(v = freshView()) {
+export function renderStaffPanel() {
+  const v = freshView();
   renderStaffTop(v);
   renderStaffEditor(v);
 }
