@@ -217,7 +217,8 @@ class Search {
     ev_.weighUnfilled(100000.0, 25000.0);
     load(best);
     settle();
-    for (int round = 0; round < 8 && ejectChains(); ++round) settle();
+    chainWork_ = kChainWork / std::max(1, n_);
+    for (int round = 0; round < 8 && chainWork_ > 0 && ejectChains(); ++round) settle();
     return finished();
   }
 
@@ -302,6 +303,11 @@ class Search {
   // whole costs less than before. Whether one was kept.
   static constexpr int kChainSteps = 5;
   static constexpr long long kChainTries = 200000;
+  // All the chains of one improvement run try at most kChainWork / persons moves (a try costs
+  // about the roster's size): a month with many open slots beyond the days' bounds would
+  // otherwise take minutes.
+  static constexpr long long kChainWork = 16000000;
+  long long chainWork_ = 0;
 
   bool ejectChains() {
     std::vector<int> open(DAYS_, 0), shortOf(DAYS_, 0);
@@ -310,8 +316,12 @@ class Search {
     bool kept = false;
     for (int k = 0; k < S_; ++k) {
       if (ev_.assign()[k] != -1 || open[slotDay_[k]] <= shortOf[slotDay_[k]]) continue;
-      tries_ = kChainTries;
-      if (chain(k, kChainSteps, ev_.cost(), ev_.hard())) {
+      if (chainWork_ <= 0) break;
+      const long long allowed = std::min(kChainTries, chainWork_);
+      tries_ = allowed;
+      const bool cheaper = chain(k, kChainSteps, ev_.cost(), ev_.hard());
+      chainWork_ -= allowed - std::max(0LL, tries_);
+      if (cheaper) {
         kept = true;
         --open[slotDay_[k]];
       } else {
@@ -888,7 +898,11 @@ std::vector<ScoredAssignment> runSeeds(const SolverModel& M, const std::vector<P
 
 int improvementRuns(const SolveOptions& opt) { return opt.strong ? 4 : 0; }
 
-long long improvementIters(const SolverModel& M) { return 2500LL * static_cast<long long>(M.slots.size()); }
+// 2,500 steps a slot, up to a million (about 400 slots): the time of a run stays bounded on
+// big months.
+long long improvementIters(const SolverModel& M) {
+  return std::min(1000000LL, 2500LL * static_cast<long long>(M.slots.size()));
+}
 
 std::vector<ScoredAssignment> runImprovements(const SolverModel& M, const std::vector<Pin>& pins,
                                               const SolveOptions& opt, const std::vector<int>& start, int from,
