@@ -1,16 +1,18 @@
 // Two builds of the engine on the same varied months: every month whose standard rota differs.
 //
 //   node scripts/compare-builds.mjs --before DIR [--after FILE] [--months N] [--seed S]
-//        [--threads T] [--cpus C] [--strong] [--keep]
+//        [--persons LO-HI] [--threads T] [--cpus C] [--jobs J] [--strong] [--keep]
 //
-// DIR holds the earlier build's tolvenry-cli; --after is this tree's (build/native/cli/tolvenry-cli).
-// The months come from a seeded generator: rosters of 2 to 40 persons over real 28- to 31-day
-// months with their weekdays, varied availability, demand, day types and hours, carry-over from
-// the month before, rule settings (balance, noLateEarly, the labour-law checks on or off, ...),
-// custom rules and pinned cells (in the month's edits or as a --pins file); a part of them are
-// the demo month and its clones (scripts/scale-month.mjs) with their availability perturbed, and
-// some take a smaller effort (--seeds, --iters). Each month is solved by both builds with the
-// standard search, on one thread and on T threads (4); the assignment, the whole evaluation
+// DIR holds the earlier build's tolvenry-cli; --after is this tree's
+// (build/native/cli/tolvenry-cli). The months come from a seeded generator: rosters of 2 to 40
+// persons over real 28- to 31-day months with their weekdays, varied availability, demand, day
+// types and hours, carry-over from the month before, rule settings (balance, noLateEarly, the
+// labour-law checks on or off, ...), custom rules and pinned cells (in the month's edits or as a
+// --pins file); a quarter with extreme numbers; a part of them are the demo month and its clones
+// (scripts/scale-month.mjs) with their availability perturbed, and some take a smaller effort
+// (--seeds, --iters). --persons solves only the months of LO to HI persons (the others are made
+// all the same, so a seed's months keep their numbers). Each month is solved by both builds with
+// the standard search, on one thread and on T threads (4); the assignment, the whole evaluation
 // (cost, hard, unfilled, ...), the unfilled reasons and `evaluations` must be equal everywhere.
 // A month that differs is written to build/compare/ (data, rules, pins and the command lines) so
 // that it can be replayed; --keep writes every month there.
@@ -19,8 +21,8 @@
 // give the same rota on both, never a higher cost nor more hard violations than the standard
 // rota; the summary says how often it reaches minPossibleUnfilled and bound + 1, and its times.
 //
-// C (4) bounds the threads of the solver processes running at once. Exit code 1 on any
-// difference or broken promise, 2 on bad arguments.
+// C (4) bounds the threads of the solver processes running at once, J (4) their number.
+// Exit code 1 on any difference or broken promise, 2 on bad arguments.
 import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -32,7 +34,7 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 // ---------- arguments ----------
 
 function parseArgs(argv) {
-  const o = { months: 200, seed: 1, threads: 4, cpus: 4, strong: false, keep: false,
+  const o = { months: 200, seed: 1, threads: 4, cpus: 4, jobs: 4, persons: [0, Infinity], strong: false, keep: false,
     after: join(root, 'build', 'native', 'cli', 'tolvenry-cli'), out: join(root, 'build', 'compare') };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i], v = () => {
@@ -50,6 +52,12 @@ function parseArgs(argv) {
     else if (a === '--seed') o.seed = int();
     else if (a === '--threads') o.threads = int();
     else if (a === '--cpus') o.cpus = int();
+    else if (a === '--jobs') o.jobs = int();
+    else if (a === '--persons') {
+      const m = /^(\d+)-(\d+)$/.exec(v());
+      if (!m || Number(m[1]) > Number(m[2])) throw new Error('--persons needs LO-HI');
+      o.persons = [Number(m[1]), Number(m[2])];
+    }
     else if (a === '--out') o.out = v();
     else if (a === '--strong') o.strong = true;
     else if (a === '--keep') o.keep = true;
@@ -345,25 +353,26 @@ export function makeMonth(seedMonth, rand, index) {
 
 // ---------- running the builds ----------
 
-// A pool of `cpus` thread slots: a run starts as soon as its threads fit (smaller runs go
-// ahead of a larger one that waits).
-function pool(cpus) {
-  let free = cpus;
+// A pool of `cpus` thread slots and `jobs` processes: a run starts as soon as its threads fit
+// (smaller runs go ahead of a larger one that waits).
+function pool(cpus, jobs) {
+  let free = cpus, running = 0;
   const waiting = [];
   const next = () => {
-    for (let i = 0; i < waiting.length && free > 0;) {
+    for (let i = 0; i < waiting.length && free > 0 && running < jobs;) {
       if (waiting[i].need > free) {
         i++;
         continue;
       }
       const [w] = waiting.splice(i, 1);
       free -= w.need;
+      running++;
       w.go();
     }
   };
   return (need, job) => new Promise((res, rej) => {
     need = Math.min(need, cpus);
-    waiting.push({ need, go: () => job().then(res, rej).finally(() => { free += need; next(); }) });
+    waiting.push({ need, go: () => job().then(res, rej).finally(() => { free += need; running--; next(); }) });
     next();
   });
 }
@@ -518,8 +527,11 @@ async function main() {
   const seedMonth = JSON.parse(readFileSync(join(root, 'core', 'month', 'seed-month.json'), 'utf8'));
   const rand = mulberry32(o.seed);
   const months = [];
-  for (let i = 0; i < o.months; i++) months.push(makeMonth(seedMonth, rand, i));
-  const slot = pool(o.cpus);
+  for (let i = 0; i < o.months; i++) {
+    const m = makeMonth(seedMonth, rand, i);
+    if (m.persons >= o.persons[0] && m.persons <= o.persons[1]) months.push(m);
+  }
+  const slot = pool(o.cpus, o.jobs);
   let done = 0;
   const results = await Promise.all(months.map((m) => compareMonth(o, m, slot).then((r) => {
     done++;
