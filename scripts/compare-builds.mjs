@@ -2,6 +2,7 @@
 //
 //   node scripts/compare-builds.mjs --before DIR [--after FILE] [--months N] [--seed S]
 //        [--persons LO-HI] [--threads T] [--cpus C] [--jobs J] [--strong] [--keep]
+//        [--core-before FILE [--core-after FILE]]
 //
 // DIR holds the earlier build's tolvenry-cli; --after is this tree's
 // (build/native/cli/tolvenry-cli). The months come from a seeded generator: rosters of 2 to 40
@@ -16,6 +17,11 @@
 // (cost, hard, unfilled, ...), the unfilled reasons and `evaluations` must be equal everywhere.
 // A month that differs is written to build/compare/ (data, rules, pins and the command lines) so
 // that it can be replayed; --keep writes every month there.
+//
+// --core-before FILE also generates every month (but those with a pin list) as the page does, in
+// the earlier build's WebAssembly core (its tolvenry-core.js) and in this tree's (--core-after,
+// build/wasm/wasm/tolvenry-core.js), each in a node process of its own; the two records must be
+// equal but for their time.
 //
 // --strong also runs this tree's strong search on every month, on one thread and on T: it must
 // give the same rota on both, never a higher cost nor more hard violations than the standard
@@ -59,13 +65,17 @@ function parseArgs(argv) {
       o.persons = [Number(m[1]), Number(m[2])];
     }
     else if (a === '--out') o.out = v();
+    else if (a === '--core-before') o.coreBefore = v();
+    else if (a === '--core-after') o.coreAfter = v();
     else if (a === '--strong') o.strong = true;
     else if (a === '--keep') o.keep = true;
     else throw new Error(`unknown argument ${a}`);
   }
   if (!o.before) throw new Error('--before DIR is required');
   o.beforeCli = existsSync(join(o.before, 'tolvenry-cli')) ? join(o.before, 'tolvenry-cli') : o.before;
-  for (const f of [o.beforeCli, o.after]) if (!existsSync(f)) throw new Error(`no such build: ${f}`);
+  if (o.coreBefore) o.coreAfter ||= join(root, 'build', 'wasm', 'wasm', 'tolvenry-core.js');
+  for (const f of [o.beforeCli, o.after, ...(o.coreBefore ? [o.coreBefore, o.coreAfter] : [])])
+    if (!existsSync(f)) throw new Error(`no such build: ${f}`);
   return o;
 }
 
@@ -233,6 +243,13 @@ function randomMonth(g, extreme) {
     for (const table of [D.shifts, D.shiftsW, D.shiftsH])
       for (const def of Object.values(table || {})) if (g.chance(0.3)) def.hours = g.pick([0, 0.1, 1 / 3, 2.2, 5.55, 12, 13.7]);
     if (g.chance(0.3)) for (const c of CODES) D.elig[c][g.pick(D.persons)] = [];
+    if (g.chance(0.15)) {
+      // What nothing checks: a name twice, days past the month or given as text, an unknown code.
+      if (n > 2) D.persons[2] = D.persons[0];
+      const p = g.pick(D.persons), list = D.elig.E[p] || (D.elig.E[p] = []);
+      list.push(D.dates.length + 3, String(g.int(0, D.dates.length - 1)));
+      D.demand[String(g.int(0, D.dates.length - 1))].push('Q');
+    }
     if (g.chance(0.3)) for (const list of Object.values(D.demand)) {
       const more = list.slice(0, Math.floor((64 - list.length) / 2));  // 64 a day at most
       list.push(...more, ...more);
@@ -392,6 +409,26 @@ function run(cli, args) {
   });
 }
 
+// The page's generation in a WebAssembly core (tolvenry-core.js), run as a process of its own:
+//   node compare-builds.mjs --generate CORE DATA [RULES]   prints the record's `last`
+async function generateIn(corePath, dataFile, rulesFile) {
+  const { default: vm } = await import('node:vm');
+  const sandbox = { console, WebAssembly, TextDecoder, TextEncoder, setTimeout, clearTimeout, performance, URL };
+  sandbox.globalThis = sandbox;
+  vm.createContext(sandbox);
+  vm.runInContext(readFileSync(corePath, 'utf8'), sandbox, { filename: 'tolvenry-core.js' });
+  const core = await sandbox.createTolvenryCore();
+  const call = (name, ...args) => {
+    const out = JSON.parse(core[name](...args));
+    if (out && typeof out === 'object' && typeof out.error === 'string') throw new Error(out.error);
+    return out;
+  };
+  // The rules as the page keeps them: the stored settings over the defaults.
+  const rules = { ...call('defaultRules'), ...(rulesFile ? JSON.parse(readFileSync(rulesFile, 'utf8')) : {}) };
+  const month = call('normalizeMonth', readFileSync(dataFile, 'utf8'));
+  return call('generate', JSON.stringify(month), JSON.stringify(rules)).last;
+}
+
 // What must be equal: everything the solve prints but its time.
 function comparable(out) {
   const o = { ...out };
@@ -430,12 +467,21 @@ async function compareMonth(o, m, slot) {
     if (search) args.push('--search', search);
     return slot(threads, () => run(cli, args)).then((r) => ({ ...r, cli, args }));
   };
+  let core = null;  // the page core's generations (months with a pin list have none)
   const runs = [
     ['before, 1 thread', o.beforeCli, 1],
     [`before, ${o.threads} threads`, o.beforeCli, o.threads],
     ['after, 1 thread', o.after, 1],
     [`after, ${o.threads} threads`, o.after, o.threads],
   ];
+  if (o.coreBefore && !m.pins) {
+    const generate = (corePath) => {
+      const args = [fileURLToPath(import.meta.url), '--generate', corePath, join(base, 'data.json')];
+      if (m.rules) args.push(join(base, 'rules.json'));
+      return slot(1, () => run(process.execPath, args)).then((r) => ({ ...r, cli: process.execPath, args }));
+    };
+    core = Promise.all([generate(o.coreBefore), generate(o.coreAfter)]);
+  }
   const standard = await Promise.all(runs.map(([, cli, t]) => solve(cli, t)));
   const problems = [];
   const ref = standard[0];
@@ -449,9 +495,19 @@ async function compareMonth(o, m, slot) {
       if (d) problems.push(`${runs[i][0]} differs from before, 1 thread at ${d}`);
     }
   });
-  const result = { m, problems, standard: standard[2], refused: !!ref.error };
+  if (core) {
+    const [a, b] = await core;
+    if (a.error || b.error) {
+      if (a.error !== b.error) problems.push(`page core after: ${b.error || 'generated'}; page core before: ${a.error || 'generated'}`);
+    } else {
+      const d = firstDifference(comparable(a.out), comparable(b.out));
+      if (d) problems.push(`page core after differs from page core before at ${d}`);
+    }
+  }
+  const result = { m, problems, standard: standard[2], refused: !!ref.error, paged: !!core };
+  let strong = [];
   if (o.strong && !standard[2].error) {
-    const strong = await Promise.all([solve(o.after, 1, 'strong'), solve(o.after, o.threads, 'strong')]);
+    strong = await Promise.all([solve(o.after, 1, 'strong'), solve(o.after, o.threads, 'strong')]);
     result.strong = strong[0];
     for (const r of strong) if (r.error) problems.push(`strong: ${r.error}`);
     if (!strong[0].error && !strong[1].error) {
@@ -462,7 +518,7 @@ async function compareMonth(o, m, slot) {
       if (s.cost > t.cost) problems.push(`strong: cost ${s.cost}, standard ${t.cost}`);
     }
   }
-  const all = [...standard, ...(result.strong ? [result.strong] : [])];
+  const all = [...standard, ...(core ? await core : []), ...strong];
   if (problems.length || o.keep) {
     const rel = (f) => f.replace(base + '/', '');
     writeCase(base, m, all.map((r) => `${r.cli} ${r.args.map(rel).join(' ')}`));
@@ -489,6 +545,8 @@ function summary(o, results) {
   lines.push(`${results.length} months (${Object.entries(kinds).map(([k, v]) => `${v} ${k}`).join(', ')}; ` +
     `${size(2, 6)} of 2-6 persons, ${size(7, 15)} of 7-15, ${size(16, 30)} of 16-30, ${size(31, 99)} of 31+; ` +
     `${results.filter((r) => r.m.kind.endsWith('extreme')).length} with extreme numbers, ${results.filter((r) => r.m.rules?.lawEnforce).length} with the law checks enforced, ${results.filter((r) => r.m.pins || r.m.data.edits).length} with pins or edits)`);
+  const paged = results.filter((r) => r.paged).length;
+  if (paged) lines.push(`${paged} months also generated by both page cores`);
   const refused = results.filter((r) => r.refused).length;
   if (refused) lines.push(`${refused} months refused by both builds alike`);
   const bad = results.filter((r) => r.problems.length);
@@ -516,6 +574,15 @@ function summary(o, results) {
 }
 
 async function main() {
+  if (process.argv[2] === '--generate') {
+    try {
+      process.stdout.write(JSON.stringify(await generateIn(...process.argv.slice(3, 6))));
+    } catch (e) {
+      console.error(e.message);
+      process.exit(2);
+    }
+    return;
+  }
   let o;
   try {
     o = parseArgs(process.argv.slice(2));
