@@ -13,8 +13,9 @@
 // (scripts/scale-month.mjs) with their availability perturbed, and some take a smaller effort
 // (--seeds, --iters). --persons solves only the months of LO to HI persons (the others are made
 // all the same, so a seed's months keep their numbers). Each month is solved by both builds with
-// the standard search, on one thread and on T threads (4); the assignment, the whole evaluation
-// (cost, hard, unfilled, ...), the unfilled reasons and `evaluations` must be equal everywhere.
+// the standard search, on one thread and on T threads (4; a list T1,T2,... takes them in turn
+// month by month); the assignment, the whole evaluation (cost, hard, unfilled, ...), the unfilled
+// reasons and `evaluations` must be equal everywhere.
 // A month that differs is written to build/compare/ (data, rules, pins and the command lines) so
 // that it can be replayed; --keep writes every month there.
 //
@@ -40,7 +41,7 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 // ---------- arguments ----------
 
 function parseArgs(argv) {
-  const o = { months: 200, seed: 1, threads: 4, cpus: 4, jobs: 4, persons: [0, Infinity], strong: false, keep: false,
+  const o = { months: 200, seed: 1, threads: [4], cpus: 4, jobs: 4, persons: [0, Infinity], strong: false, keep: false,
     after: join(root, 'build', 'native', 'cli', 'tolvenry-cli'), out: join(root, 'build', 'compare') };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i], v = () => {
@@ -56,7 +57,10 @@ function parseArgs(argv) {
     else if (a === '--after') o.after = v();
     else if (a === '--months') o.months = int();
     else if (a === '--seed') o.seed = int();
-    else if (a === '--threads') o.threads = int();
+    else if (a === '--threads') {
+      o.threads = v().split(',').map(Number);
+      if (!o.threads.every((n) => Number.isInteger(n) && n >= 1)) throw new Error('--threads needs positive integers');
+    }
     else if (a === '--cpus') o.cpus = int();
     else if (a === '--jobs') o.jobs = int();
     else if (a === '--persons') {
@@ -467,12 +471,13 @@ async function compareMonth(o, m, slot) {
     if (search) args.push('--search', search);
     return slot(threads, () => run(cli, args)).then((r) => ({ ...r, cli, args }));
   };
+  const T = o.threads[m.index % o.threads.length];
   let core = null;  // the page core's generations (months with a pin list have none)
   const runs = [
     ['before, 1 thread', o.beforeCli, 1],
-    [`before, ${o.threads} threads`, o.beforeCli, o.threads],
+    [`before, ${T} threads`, o.beforeCli, T],
     ['after, 1 thread', o.after, 1],
-    [`after, ${o.threads} threads`, o.after, o.threads],
+    [`after, ${T} threads`, o.after, T],
   ];
   if (o.coreBefore && !m.pins) {
     const generate = (corePath) => {
@@ -507,12 +512,12 @@ async function compareMonth(o, m, slot) {
   const result = { m, problems, standard: standard[2], refused: !!ref.error, paged: !!core };
   let strong = [];
   if (o.strong && !standard[2].error) {
-    strong = await Promise.all([solve(o.after, 1, 'strong'), solve(o.after, o.threads, 'strong')]);
+    strong = await Promise.all([solve(o.after, 1, 'strong'), solve(o.after, T, 'strong')]);
     result.strong = strong[0];
     for (const r of strong) if (r.error) problems.push(`strong: ${r.error}`);
     if (!strong[0].error && !strong[1].error) {
       const d = firstDifference(comparable(strong[0].out), comparable(strong[1].out));
-      if (d) problems.push(`strong, ${o.threads} threads differs from 1 thread at ${d}`);
+      if (d) problems.push(`strong, ${T} threads differs from 1 thread at ${d}`);
       const s = strong[0].out.eval, t = standard[2].out.eval;
       if (s.hard > t.hard) problems.push(`strong: ${s.hard} hard violations, standard ${t.hard}`);
       if (s.cost > t.cost) problems.push(`strong: cost ${s.cost}, standard ${t.cost}`);
@@ -559,8 +564,17 @@ function summary(o, results) {
     const near = s.filter((r) => r.strong.out.eval.unfilled <= bound(r) + 1).length;
     const stdAt = s.filter((r) => r.standard.out.eval.unfilled <= bound(r)).length;
     const better = s.filter((r) => r.strong.out.eval.cost < r.standard.out.eval.cost).length;
+    const fewer = s.filter((r) => r.strong.out.eval.unfilled < r.standard.out.eval.unfilled).length;
     lines.push(`strong search on ${s.length} months: at the bound ${at} (standard ${stdAt}), within bound + 1 ${near}, ` +
-      `a lower cost than the standard ${better}`);
+      `fewer unfilled than the standard ${fewer}, a lower cost ${better}`);
+    // The demo and each clone size on their own (their bound is the demo's, repeated).
+    const kinds = [...new Set(s.map((r) => r.m.kind.split(',')[0]).filter((k) => k !== 'random'))].sort();
+    for (const k of kinds) {
+      const g = s.filter((r) => r.m.kind.split(',')[0] === k);
+      lines.push(`  ${k}: ${g.length} months, at the bound ${g.filter((r) => r.strong.out.eval.unfilled <= bound(r)).length}, ` +
+        `bound + 1 ${g.filter((r) => r.strong.out.eval.unfilled <= bound(r) + 1).length}, unfilled over the bound ` +
+        `${g.map((r) => r.strong.out.eval.unfilled - bound(r)).join(' ')} (standard ${g.map((r) => r.standard.out.eval.unfilled - bound(r)).join(' ')})`);
+    }
     for (const [lo, hi] of [[2, 6], [7, 15], [16, 23], [24, 24], [25, 40]]) {
       const g = s.filter((r) => r.m.persons >= lo && r.m.persons <= hi);
       if (!g.length) continue;
