@@ -47,6 +47,37 @@ int runAtLeast(double v) {
   }
 }
 
+// The days d for which x with d has a run of at least `need` days through d (1 <= need <= 64):
+// those with a days of x before and need - 1 - a after, for some a. The short runs the rules ask
+// for are unrolled.
+template <int kNeed>
+[[gnu::always_inline]] inline std::uint64_t joinsOf(std::uint64_t x, int need) {
+  constexpr int kMax = kNeed > 0 ? kNeed : 64;
+  const int n = kNeed > 0 ? kNeed : need;
+  std::uint64_t right[kMax];  // right[j]: the j days after are in x
+  right[0] = ~std::uint64_t{0};
+  for (int j = 1; j < n; ++j) right[j] = right[j - 1] & (x >> j);
+  std::uint64_t left = ~std::uint64_t{0}, out = 0;  // left: the a days before are in x
+  for (int a = 0; a < n; ++a) {
+    out |= left & right[n - 1 - a];
+    if (a + 1 < n) left &= x << (a + 1);
+  }
+  return out;
+}
+std::uint64_t joins(std::uint64_t x, int need) {
+  switch (need) {
+    case 1: return ~std::uint64_t{0};
+    case 2: return joinsOf<2>(x, 2);
+    case 3: return joinsOf<3>(x, 3);
+    case 4: return joinsOf<4>(x, 4);
+    case 5: return joinsOf<5>(x, 5);
+    case 6: return joinsOf<6>(x, 6);
+    case 7: return joinsOf<7>(x, 7);
+    case 8: return joinsOf<8>(x, 8);
+    default: return joinsOf<0>(x, need);
+  }
+}
+
 // Counting bits: with the instruction where the target has it, else bit-parallel (the generic
 // x86-64 target would call a slow library routine instead).
 template <bool kPopcnt>
@@ -185,6 +216,8 @@ Evaluator::Evaluator(const SolverModel& M, bool wordRows)
     for (int d = M.lastStart; d < DAYS_; ++d) lastMask_ |= std::uint64_t{1} << d;
   }
   bits_.assign(static_cast<std::size_t>(n_) * 4, 0);
+  harder_.assign(static_cast<std::size_t>(n_) * 4, 0);
+  harderStale_.assign(n_, 1);
   exactHours_ = words_;
   for (double h : hours_) {
     const double scaled = h * 1024;
@@ -328,7 +361,9 @@ void Evaluator::rememberWalks() {
                     (b[3] * 0xD6E8FEB86659FD93ULL) ^ (static_cast<std::uint64_t>(p) * 0xFF51AFD7ED558CCDULL);
   h ^= h >> 31;
   Walked& w = walked_[(h * 0x94D049BB133111EBULL) >> (64 - kWalkedBits)];
-  if (w.p != p || w.words[0] != b[0] || w.words[1] != b[1] || w.words[2] != b[2] || w.words[3] != b[3]) {
+  // One test for the five fields: a missed entry is rare, a branch per field is not.
+  if (((w.words[0] ^ b[0]) | (w.words[1] ^ b[1]) | (w.words[2] ^ b[2]) | (w.words[3] ^ b[3]) |
+       static_cast<std::uint64_t>(static_cast<std::uint32_t>(w.p ^ p))) != 0) {
     w.terms = (this->*wordsWalk_)(p, b, live);
     w.p = p;
     for (int c = 0; c < 4; ++c) w.words[c] = b[c];
@@ -515,6 +550,7 @@ double Evaluator::combine(double& hardOut) {
 }
 
 [[gnu::always_inline]] inline void Evaluator::flipCell(int p, int d, int from, int to) {
+  harderStale_[p] = 1;
   const std::uint64_t bit = std::uint64_t{1} << d;
   const double* h = hours_.data() + (static_cast<std::size_t>(p) * DAYS_ + d) * 4;
   if (from >= 0) {
@@ -637,6 +673,7 @@ void Evaluator::load(const std::vector<int>& assign) {
         }
       liveTotal_[p] = total;
     }
+    std::fill(harderStale_.begin(), harderStale_.end(), 1);
   }
   for (int p = 0; p < n_; ++p) terms_[p] = personTerms(p);
   cost_ = combine<true>(hard_);
@@ -882,6 +919,94 @@ double Evaluator::leastBound(const Part& part, int p, int d, int to) const {
   return part.at + lin - 2e-9 * (part.moved + moved);
 }
 
+
+void Evaluator::makeHarder(int p) const {
+  harderStale_[p] = 0;
+  std::uint64_t* out = harder_.data() + static_cast<std::size_t>(p) * 4;
+  std::fill_n(out, 4, 0);
+  const SolverModel& M = M_;
+  if (M.law.enforce) return;
+  const std::uint64_t* b = bits_.data() + static_cast<std::size_t>(p) * 4;
+  const std::uint64_t work = b[kE] | b[kL] | b[kM] | b[kS];
+  const std::uint64_t month = DAYS_ >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << DAYS_) - 1;
+  // Taking a day off may also lift p's hard terms that working more can lower; then only the
+  // changes of code count (they are used for a person without hard units).
+  bool fromOff = true;
+  for (int i = itemStart_[p]; i < itemStart_[p + 1]; ++i) {
+    const Item& it = items_[i];
+    if (it.kind == kMinRange && bitCount<kNativePopcnt>(work & it.range) < it.a) fromOff = false;
+    if (it.kind == kHours && it.hard && (!exactHours_ || liveTotal_[p] < it.a || liveTotal_[p] > it.b)) fromOff = false;
+  }
+  const std::uint64_t off = fromOff ? ~work & month : 0;
+  // A day off joins the runs either side of it into one of left + 1 + right days: one more day
+  // over the limit when that reaches it (the carried streak only adds).
+  std::uint64_t worked = consecOver_ <= DAYS_ && off ? joins(work, consecOver_) : 0;  // for every code
+  // Per code, the days on which working it breaks a rule with the days around as they are.
+  if (M.rules.noLateEarly) {
+    const std::uint64_t afterLate = ((b[kL] | b[kS]) << 1) | static_cast<std::uint64_t>(M.preLate[p] != 0);
+    out[kE] |= afterLate;
+    out[kL] |= b[kE] >> 1;
+    out[kS] |= b[kE] >> 1;
+  }
+  auto capped = [&](std::uint64_t x, double cap) {  // the weeks whose count of x reached cap
+    std::uint64_t full = 0;
+    for (int w = 0; w < W_; ++w)
+      if (bitCount<kNativePopcnt>(x & weekMask_[w]) >= cap) full |= weekMask_[w];
+    return full;
+  };
+  if (p == M.earlyPersonIdx) out[kE] |= capped(b[kE], M.rules.earlyWeekCap);
+  for (int i = itemStart_[p]; i < itemStart_[p + 1]; ++i) {
+    const Item& it = items_[i];
+    if (it.kind == kWeekShift && it.code >= 0 && it.code < 4) out[it.code] |= capped(b[it.code], it.a);
+    if (it.kind == kWeekTotal && off) worked |= capped(work, it.a);
+    // A covered code on a day not covered joins the covered runs either side of it; a code on a
+    // day of another code joins that code's runs.
+    if (it.kind == kLong && it.over <= DAYS_) {
+      const std::uint64_t x = (b[0] & it.lane[0]) | (b[1] & it.lane[1]) | (b[2] & it.lane[2]) | (b[3] & it.lane[3]);
+      const std::uint64_t over = joins(x, it.over) & ~x;
+      for (int c = 0; c < 4; ++c)
+        if (it.mask >> c & 1) out[c] |= over;
+    }
+    if (it.kind == kSame && it.over <= DAYS_)
+      for (int c = 0; c < 4; ++c)
+        if (it.mask >> c & 1) out[c] |= joins(b[c], it.over);
+  }
+  for (int c = 0; c < 4; ++c) out[c] = (out[c] & (off | (work & ~b[c]))) | (worked & off);
+}
+
+double Evaluator::floorOf(int k, int np, int o) const {
+  const int ck = slotCode_[k], old = assign_[k];
+  const Terms* was = terms_.data();
+  double hard = 0, soft = 0, size = 1;
+  int early = 0, unfilled = unfilled_, core = unfilledCore_;
+  if (np >= 0) {
+    // np adds a hard unit; their other terms fall to their floors at the most.
+    hard = 1;
+    soft = softFloor_[np] - was[np].soft;
+    size += std::fabs(was[np].soft) + std::fabs(softFloor_[np]);
+    if (o >= 0 && np == M_.earlyPersonIdx && slotCode_[o] == kE) early = -1;
+  } else {
+    ++unfilled;  // slot k opens
+    core += slotCore_[k];
+  }
+  if (old >= 0) {
+    // The person giving slot k up may lose every hard unit, their other terms falling likewise.
+    hard -= was[old].hard;
+    soft += softFloor_[old] - was[old].soft;
+    size += std::fabs(was[old].hard) + std::fabs(was[old].soft) + std::fabs(softFloor_[old]);
+    if (old == M_.earlyPersonIdx && ck == kE) --early;
+  } else if (o < 0) {
+    --unfilled;
+    core -= slotCore_[k];
+  } else {
+    core += slotCore_[o] - slotCore_[k];  // slot o opens as k fills
+  }
+  const double floor = sums_.lin + 1000000.0 * hard + 6.0 * soft + 25.0 * early + unfilledWeight_ * unfilled + coreWeight_ * core;
+  // The rounding of both sums, with room to spare.
+  return floor - 1e-9 * (std::fabs(sums_.lin) + 1000000.0 * size + unfilledWeight_ * (unfilled_ + 2) + coreWeight_ * (unfilledCore_ + 2)) -
+         sums_.margin - 1e-6;
+}
+
 void Evaluator::flatten(Move& m) const {
   Delta x;
   for (int i = 0; i < m.count; ++i) x.add(sums_, m.p[i], terms_[m.p[i]], m.now[i]);
@@ -949,6 +1074,7 @@ void Evaluator::rollback() {
     terms_[s.p] = s.terms;
     std::copy(s.bits, s.bits + 4, bits_.begin() + static_cast<std::size_t>(s.p) * 4);
     liveTotal_[s.p] = s.total;
+    harderStale_[s.p] = 1;
   }
   clearTrial();
   tCost_ = cost_;

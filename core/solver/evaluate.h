@@ -133,6 +133,22 @@ class Evaluator {
   };
   Part part(const Move& m, int i) const;
   double leastBound(const Part& part, int p, int d, int to) const;
+  // A number never above the price of the move (k, np, o) as probe() takes it, found without
+  // walking anybody, or -infinity where it cannot tell quickly (no trial pending). It is far above the cost for the
+  // moves that surely add a hard unit to np (np's days of that kind are kept per code, see
+  // harder_) or open a slot: the other terms of both persons are taken at their floors and the
+  // balance terms at 0. The annealing refuses such a move unpriced.
+  [[gnu::always_inline]] double quickFloor(int k, int np, int o) const {
+    const int d = slotDay_[k], ck = slotCode_[k];
+    if (!words_ || d < 0 || d >= DAYS_ || ck < 0 || ck > 3 || np >= n_ || np == assign_[k]) return -HUGE_VAL;
+    if (np < 0) return o < 0 ? floorOf(k, np, o) : -HUGE_VAL;
+    // From a day off by the mask; from another code of that day (slot o) by the mask too when np
+    // has no hard unit to lose.
+    if (holder_[static_cast<std::size_t>(np) * DAYS_ + d] != (o < 0 ? kNoSlot : o)) return -HUGE_VAL;
+    if (harderStale_[np]) makeHarder(np);
+    if (!(harder_[static_cast<std::size_t>(np) * 4 + ck] >> d & 1) || (o >= 0 && terms_[np].hard != 0)) return -HUGE_VAL;
+    return floorOf(k, np, o);
+  }
   // A quicker and looser bound: bound(m) without the balance terms, once flatten() has added
   // up the move's part of it (right after the probe). keptBound(m) is bound(m) from what
   // flatten() added up, for as long as the probe's record stays true, even after other moves
@@ -252,6 +268,17 @@ class Evaluator {
     bool made = false;
   };
   mutable std::vector<CellMove> cellMoves_;
+  // harder_[p * 4 + c]: the days on which p would surely add a hard unit by taking code c: a run
+  // of days at work, of that code or of long shifts over its limit, a late shift before an early
+  // one, a weekly cap already reached. From a day off, as p's other hard terms only grow when p
+  // works more, unless they could also fall that way (a minimum not yet met, hours outside their
+  // band); from another code that day (the days at work unchanged), for a person with no hard
+  // unit to lose. None with the law's rules enforced. Made again when first asked after p's
+  // words changed.
+  void makeHarder(int p) const;
+  double floorOf(int k, int np, int o) const;  // quickFloor() once it applies
+  mutable std::vector<std::uint64_t> harder_;
+  mutable std::vector<std::uint8_t> harderStale_;
 
   std::vector<int> assign_;
   std::vector<std::int8_t> grid_;  // with words, as loaded only: the trials change the words

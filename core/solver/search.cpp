@@ -251,6 +251,12 @@ class Search {
         bool drawn = false, made = false;
         double draw = 0;
         ++priced_;
+        // A move surely priced that far above the cost (one more hard unit or open slot) is
+        // refused by its draw whatever the draw is.
+        if ((cur - ev_.quickFloor(k, np, o)) / T < -709) {
+          rng.next();
+          continue;
+        }
         if (ev_.probe(k, np, o, move_, false)) {
           double bound = ev_.bound(move_);
           bool out = refused(rng, bound, cur, T, drawn, draw);

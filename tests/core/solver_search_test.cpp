@@ -345,6 +345,48 @@ TEST(Search, BoundsNeverExceedTheEvaluation) {
   EXPECT_GT(probed, 1000);  // the quick way covers the usual moves
 }
 
+// The floor the annealing refuses moves by unpriced never exceeds the price of the move made:
+// after any mix of kept and undone moves, for plain changes, swaps and slots left open, over
+// random months and rule sets. It is far above the cost where the move surely adds a hard unit
+// or opens a slot, often enough to matter, and each such claim holds.
+TEST(Search, QuickFloorsNeverExceedThePrice) {
+  std::mt19937 rng(4242);
+  int sure = 0, swaps = 0;
+  for (int i = 0; i < 160; ++i) {
+    const auto model = caseModel(rng, i);
+    if (!model) continue;
+    const auto& M = *model;
+    solver::Evaluator ev(M);
+    ev.load(randomStart(M, rng));
+    for (int step = 0; step < 200; ++step) {
+      const auto drawn = randomMove(M, ev, rng);
+      if (!drawn) continue;
+      const auto [k, np, o] = *drawn;
+      const double floor = ev.quickFloor(k, np, o), before = ev.cost(), hard = ev.hard();
+      const int open = ev.unfilled();
+      if (o >= 0)
+        ev.swap(k, o);
+      else
+        ev.set(k, np);
+      const double cost = ev.evaluate();
+      const std::string what = "case " + std::to_string(i) + " step " + std::to_string(step);
+      ASSERT_LE(floor, cost) << what;
+      if (floor > before + 50000) {
+        ++sure;
+        swaps += o >= 0;
+        EXPECT_TRUE(ev.trialHard() > hard || ev.trialUnfilled() > open) << what;
+      }
+      // Keep the moves that break nothing new, so that the persons come to have no hard unit.
+      if (ev.trialHard() <= hard)
+        ev.commit();
+      else
+        ev.rollback();
+    }
+  }
+  EXPECT_GT(sure, 2000);
+  EXPECT_GT(swaps, 100);
+}
+
 // A move made right after its probe keeps the terms the probe walked, and a commit keeps the
 // sums the bounds start from; whatever the order of trials, commits and rollbacks (a commit of
 // an unpriced trial, of a trial priced without the sums, right after a rollback), the price is
