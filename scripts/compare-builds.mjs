@@ -567,13 +567,14 @@ function summary(o, results) {
     const fewer = s.filter((r) => r.strong.out.eval.unfilled < r.standard.out.eval.unfilled).length;
     lines.push(`strong search on ${s.length} months: at the bound ${at} (standard ${stdAt}), within bound + 1 ${near}, ` +
       `fewer unfilled than the standard ${fewer}, a lower cost ${better}`);
-    // The demo and each clone size on their own (their bound is the demo's, repeated).
+    // The perturbed demo and each clone size on their own.
     const kinds = [...new Set(s.map((r) => r.m.kind.split(',')[0]).filter((k) => k !== 'random'))].sort();
+    const over = (g, run) => g.map((r) => r[run].out.eval.unfilled - bound(r));
     for (const k of kinds) {
       const g = s.filter((r) => r.m.kind.split(',')[0] === k);
       lines.push(`  ${k}: ${g.length} months, at the bound ${g.filter((r) => r.strong.out.eval.unfilled <= bound(r)).length}, ` +
-        `bound + 1 ${g.filter((r) => r.strong.out.eval.unfilled <= bound(r) + 1).length}, unfilled over the bound ` +
-        `${g.map((r) => r.strong.out.eval.unfilled - bound(r)).join(' ')} (standard ${g.map((r) => r.standard.out.eval.unfilled - bound(r)).join(' ')})`);
+        `bound + 1 ${g.filter((r) => r.strong.out.eval.unfilled <= bound(r) + 1).length}; unfilled over the bound: median ` +
+        `${median(over(g, 'strong'))}, max ${Math.max(...over(g, 'strong'))} (standard ${median(over(g, 'standard'))}, ${Math.max(...over(g, 'standard'))})`);
     }
     for (const [lo, hi] of [[2, 6], [7, 15], [16, 23], [24, 24], [25, 40]]) {
       const g = s.filter((r) => r.m.persons >= lo && r.m.persons <= hi);
