@@ -3,10 +3,14 @@
 // goes: the page read (responseEnd) and parsed (domInteractive), the core compiled
 // (core-compiled, where the page marks it) and loaded, the search started, the rota drawn
 // and the next frame after it (painted).
-//   node bench/page-load.mjs [--loads N] [--before DIR]
+//   node bench/page-load.mjs [--loads N] [--before DIR] [--busy K]
 // --before DIR measures an earlier build/web too, load for load in turn with this one.
+// --busy K keeps K processes spinning on the processor while it measures (a loaded machine);
+// the load average is printed before and after.
 import { pathToFileURL } from 'node:url';
 import { join, resolve } from 'node:path';
+import { spawn } from 'node:child_process';
+import { loadavg } from 'node:os';
 import { launch, serve, webDir } from '../tests/e2e/lib/browser.mjs';
 
 const arg = (name, fallback) => {
@@ -15,6 +19,10 @@ const arg = (name, fallback) => {
 };
 const LOADS = Number(arg('--loads', 5));
 const before = arg('--before', null);
+const BUSY = Number(arg('--busy', 0));
+const spinners = Array.from({ length: BUSY }, () => spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+const load = () => loadavg().map((x) => x.toFixed(1)).join(' ');
+console.log(`load average ${load()}${BUSY ? `, with ${BUSY} spinning processes` : ''}`);
 const PHASES = ['responseEnd', 'domInteractive', 'core-compiled', 'core-loaded', 'search-started', 'rota-drawn', 'painted'];
 
 const browser = await launch();
@@ -68,6 +76,8 @@ try {
     }
   }
 } finally {
+  console.log(`load average ${load()}`);
+  for (const p of spinners) p.kill();
   await browser.close();
   for (const b of builds) await b.server.close();
 }

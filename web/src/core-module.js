@@ -12,10 +12,18 @@ import { gunzipBytes } from './inflate.js';
 const ELEMENT = 'core-wasm';
 const GLOBAL = '__tolvenryCoreModule';
 
+// The bytes go into the unpacking as a stream of their own, not read back from a Blob: a
+// Blob's reads wait for the page's thread behind the reading of the page and its first
+// frame, a stream made here is unpacked in the same turn.
 async function gunzip(bytes) {
-  if (typeof DecompressionStream !== 'function') return gunzipBytes(bytes);
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  if (typeof DecompressionStream !== 'function' || typeof ReadableStream !== 'function') return gunzipBytes(bytes);
+  const source = new ReadableStream({
+    start(controller) {
+      controller.enqueue(bytes);
+      controller.close();
+    },
+  });
+  return new Uint8Array(await new Response(source.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer());
 }
 
 let bytes = null;

@@ -4,10 +4,10 @@ import { engine } from './engine.js';
 import { state } from './state.js';
 import { $, esc } from './util.js';
 
-// Draws the month's warn map into the banner `id`; returns the core's banner record, so a tab
-// can mark its own table with it.
-export function renderWarnBanner(id, lead) {
-  const b = engine.warnBanner(state.DATA);
+// Draws the warn map of month D (the current one unless given) into the banner `id`; returns
+// the core's banner record, so a tab can mark its own table with it.
+export function renderWarnBanner(id, lead, D = state.DATA) {
+  const b = engine.warnBanner(D);
   drawWarnBanner(id, lead, b.lines);
   return b;
 }

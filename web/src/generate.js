@@ -10,9 +10,11 @@ import { generateInWorkers } from './workers.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
 
-// The date warnings from availability and demand alone.
+// The date warnings of the current month from availability and demand alone.
+export const dataWarnings = () => engine.computeWarnMap(state.DATA, state.rules);
+
 export function refreshWarnDates() {
-  state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
+  state.DATA.warnDates = dataWarnings();
 }
 
 function showProblem(text) {

@@ -1,9 +1,10 @@
 // Start-up: wires the parts together. The core is loaded first (browsers refuse to compile
 // a large module synchronously on the main thread; its compilation began while the page was
 // read), then the steps run in their fixed order, up to the first rota: the tabs not shown
-// are drawn, and the search's web workers started, once it is on the screen. Each tab registers with the controller what it draws
-// after a change; the first drawing below is explicit.
-import { engine, loadEngine } from './engine.js';
+// are drawn, and the search's web workers started, once it is on the screen. Each tab
+// registers with the controller what it draws after a change; the first drawing below is
+// explicit.
+import { engine, loadEngine, withFields } from './engine.js';
 import { startWorkers } from './workers.js';
 import { state } from './state.js';
 import { $ } from './util.js';
@@ -11,12 +12,12 @@ import { bind } from './shell.js';
 import { checkStoredAliases, loadLocal, loadDataLocal } from './storage.js';
 import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
 import { bindFileCard } from './files.js';
-import { refreshWarnDates, generate } from './generate.js';
+import { dataWarnings, refreshWarnDates, generate } from './generate.js';
 import { bindRulesTab, renderRules, renderCustomRules } from './tabs/rules.js';
 import { initSched } from './tabs/sched.js';
 import { initAvail, renderAvail } from './tabs/avail.js';
 import { initImport } from './tabs/import.js';
-import { initStaffPanel } from './tabs/staff.js';
+import { initStaffPanel, renderStaffPanel } from './tabs/staff.js';
 import { initShop } from './tabs/shop.js';
 import { registerServiceWorker } from './offline.js';
 import { initPublish } from './publish.js';
@@ -44,20 +45,21 @@ async function start() {
   initYearMonthBar();
   updateHeaderFromData();
   refreshWarnDates();
-  // The availability tab shows the warnings from availability and demand alone, as they
-  // stand before the first generation adds its unfilled slots; drawing the staff tab stores
-  // the shown person's inferred rule in the month, which the search then reads. Both come
-  // before the generation, as they always have.
-  renderAvail();
+  // The staff tab's view stores the shown person's inferred rule in the month, which the
+  // generation's record reads (a rota shown again at the next start must come from the same
+  // month): it comes before the generation, the drawing of the tab after it.
   initStaffPanel();
   performance.mark('search-started');
   await generate({ restore: true });
   document.body.dataset.drawn = '1';
   // The rota reaches the screen before the tabs not shown are drawn and the search's workers
   // start: the start-up search runs on the page's thread, and the workers starting beside it
-  // only took their share of the processor.
+  // only took their share of the processor. The availability tab shows the warnings from
+  // availability and demand alone, as they stand before a generation adds its unfilled slots.
   await nextFrame();
   const workers = startWorkers();
+  renderAvail(withFields(state.DATA, { warnDates: dataWarnings() }));
+  renderStaffPanel();
   for (const step of [bindRulesTab, renderRules, renderCustomRules, initImport, initShop]) step();
   registerServiceWorker();
   await workers;

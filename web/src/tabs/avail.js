@@ -52,19 +52,21 @@ export function initAvail() {
   onChange([MONTH], renderAvail);
 }
 
-export function renderAvail() {
+// `D`, when given, is the month to draw in place of the current one (the start-up draws the
+// current month with the warnings from availability and demand alone).
+export function renderAvail(D = state.DATA) {
   const table = $('availTable');
   if (!table) return;
-  const v = engine.availView(state.DATA, state.rules);
+  const v = engine.availView(D, state.rules);
   $('availRange').textContent = v.range;
-  renderCarryLine();
+  renderCarryLine(undefined, D);
   table.innerHTML = availTableHtml(v);
   table.onclick = (e) => {
     const td = e.target.closest('td.date');
     if (td && table.contains(td)) chooseDay(Number(td.dataset.day));
   };
   // The banner shows the month's warn map without marking the table again.
-  renderWarnBanner('availWarnNote', WARN_LEAD);
+  renderWarnBanner('availWarnNote', WARN_LEAD, D);
   renderDayDetail('dayDetailAvail', state.selDayAvail, closeDayDetail);
   $('demandTable').innerHTML = demandTableHtml(v.demandTable);
 }
@@ -97,10 +99,10 @@ function carryInput(p, [field, label, unit, kind]) {
 }
 
 // The availability tab's line above the grid: what this month carries over from the last.
-function renderCarryLine(error) {
+function renderCarryLine(error, D = state.DATA) {
   const box = $('carryBox');
   if (!box) return;
-  const v = engine.carryView(state.DATA);
+  const v = engine.carryView(D);
   const open = box.open;
   const summary = v.persons.map(carrySummary).filter(Boolean).join('；');
   const message = error || v.message;

@@ -172,6 +172,8 @@ function applyAndRegenerate(persons, message) {
   toast(message);
 }
 
+// Binds the tab and takes its first view, which stores the shown person's inferred rule in the
+// month; the tab is drawn later (renderStaffPanel).
 export function initStaffPanel() {
   onChange([MONTH], renderStaffPanel);
   $('stSplitEnabled').addEventListener('change', (e) => edit({ op: 'splitEnabled', on: e.target.checked }, 'both'));
@@ -215,5 +217,5 @@ export function initStaffPanel() {
     renderStaffPanel();
     toast('已從目前班表資料重新同步');
   });
-  renderStaffPanel();
+  freshView();
 }
