@@ -10,11 +10,9 @@ import { generateInWorkers } from './workers.js';
 
 const NO_ROTA = '找不到合法班表：請先到「可排時間」檢查是否人力不足，或到「規則設定」放寬規則後再試';
 
-// The date warnings of the current month from availability and demand alone.
-export const dataWarnings = () => engine.computeWarnMap(state.DATA, state.rules);
-
+// The date warnings from availability and demand alone.
 export function refreshWarnDates() {
-  state.DATA.warnDates = dataWarnings();
+  state.DATA.warnDates = engine.computeWarnMap(state.DATA, state.rules);
 }
 
 function showProblem(text) {

@@ -12,7 +12,7 @@ import { bind } from './shell.js';
 import { checkStoredAliases, loadLocal, loadDataLocal } from './storage.js';
 import { initYearMonthBar, updateHeaderFromData } from './calendar.js';
 import { bindFileCard } from './files.js';
-import { dataWarnings, refreshWarnDates, generate } from './generate.js';
+import { refreshWarnDates, generate } from './generate.js';
 import { bindRulesTab, renderRules, renderCustomRules } from './tabs/rules.js';
 import { initSched } from './tabs/sched.js';
 import { initAvail, renderAvail } from './tabs/avail.js';
@@ -45,6 +45,9 @@ async function start() {
   initYearMonthBar();
   updateHeaderFromData();
   refreshWarnDates();
+  // The availability tab shows these warnings, from availability and demand alone, as they
+  // stand before the generation adds its unfilled slots (it gives the month a map of its own).
+  const dataWarnDates = state.DATA.warnDates;
   // The staff tab's view stores the shown person's inferred rule in the month, which the
   // generation's record reads (a rota shown again at the next start must come from the same
   // month): it comes before the generation, the drawing of the tab after it.
@@ -54,11 +57,10 @@ async function start() {
   document.body.dataset.drawn = '1';
   // The rota reaches the screen before the tabs not shown are drawn and the search's workers
   // start: the start-up search runs on the page's thread, and the workers starting beside it
-  // only took their share of the processor. The availability tab shows the warnings from
-  // availability and demand alone, as they stand before a generation adds its unfilled slots.
+  // only took their share of the processor.
   await nextFrame();
   const workers = startWorkers();
-  renderAvail(withFields(state.DATA, { warnDates: dataWarnings() }));
+  renderAvail(withFields(state.DATA, { warnDates: dataWarnDates }));
   renderStaffPanel();
   for (const step of [bindRulesTab, renderRules, renderCustomRules, initImport, initShop]) step();
   registerServiceWorker();
