@@ -134,10 +134,10 @@ class Evaluator {
   Part part(const Move& m, int i) const;
   double leastBound(const Part& part, int p, int d, int to) const;
   // A number never above the price of the move (k, np, o) as probe() takes it, found without
-  // walking anybody, or -infinity where it cannot tell quickly (no trial pending). It is far above the cost for the
-  // moves that surely add a hard unit to np (np's days of that kind are kept per code, see
-  // harder_) or open a slot: the other terms of both persons are taken at their floors and the
-  // balance terms at 0. The annealing refuses such a move unpriced.
+  // walking anybody, or -infinity where it cannot tell quickly (no trial pending). It is far
+  // above the cost for the moves that surely add a hard unit to np (np's days of that kind are
+  // kept per code, see harder_) or open a slot: the other terms of both persons are taken at
+  // their floors and the balance terms at 0. The annealing refuses such a move unpriced.
   [[gnu::always_inline]] double quickFloor(int k, int np, int o) const {
     const int d = slotDay_[k], ck = slotCode_[k];
     if (!words_ || d < 0 || d >= DAYS_ || ck < 0 || ck > 3 || np >= n_ || np == assign_[k]) return -HUGE_VAL;
