@@ -51,6 +51,7 @@ struct Host {
   WebKitWebView* view = nullptr;
   GtkWidget* loadingCover = nullptr;  // the window's own loading state over the view
   guint coverTimeout = 0;             // the fallback that shows a loaded page anyway
+  guint coverCheck = 0;               // once the page has drawn itself: until the view holds that frame
   std::string lastSaveFolder;
   std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
@@ -307,8 +308,10 @@ gboolean onPrint(WebKitWebView*, WebKitPrintOperation* op, gpointer data) {
 // wait to the start.
 //
 // A script the host adds to its page says when the page has drawn itself: once the document is
-// parsed, two animation frames on, the first of them is on the screen. The page knows nothing
-// of this and starts the same in a browser.
+// parsed, two animation frames on. The page knows nothing of this and starts the same in a
+// browser. Its frames reach the view on a path of their own, though, later than that word on a
+// busy machine: the cover goes once the view also holds a frame with more than the page's
+// background in it (the view draws that background alone until its first frame arrives).
 constexpr const char* kPaintedChannel = "tolvenryPainted";
 
 std::string paintedScript() {
@@ -321,18 +324,61 @@ std::string paintedScript() {
 }
 
 // A page that has loaded but never says it has drawn itself is shown after this long anyway,
-// so the cover can never hide the page for good.
+// once the view holds a frame of it, so the cover can never hide the page for good.
 constexpr guint kLoadedPageShownAfterMs = 10000;
+constexpr guint kFrameCheckMs = 30;
 
 void showLoadingState(Host* host, bool shown) {
-  if (host->coverTimeout) g_source_remove(host->coverTimeout);
-  host->coverTimeout = 0;
+  for (guint* source : {&host->coverTimeout, &host->coverCheck}) {
+    if (*source) g_source_remove(*source);
+    *source = 0;
+  }
   gtk_widget_set_visible(host->loadingCover, shown);
 }
 
+// Whether the view, drawn as the window would draw it now, shows more than one colour.
+bool viewHoldsAFrame(GtkWidget* view) {
+  const int width = gtk_widget_get_allocated_width(view), height = gtk_widget_get_allocated_height(view);
+  if (width <= 1 || height <= 1) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  gtk_widget_draw(view, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const auto pixel = [&](int x, int y) {
+    const unsigned char* p = data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
+    return (p[0] << 16) | (p[1] << 8) | p[2];  // the unused byte left out
+  };
+  const int first = pixel(0, 0);
+  bool varied = false;
+  for (int y = 0; y < height && !varied; y += 2)
+    for (int x = 0; x < width && !varied; x += 2) varied = pixel(x, y) != first;
+  cairo_surface_destroy(surface);
+  return varied;
+}
+
+// The cover goes as soon as the view holds a frame of the page, looked for every few frames.
+void hideCoverWithTheFirstFrame(Host* host) {
+  if (!gtk_widget_get_visible(host->loadingCover) || host->coverCheck) return;
+  const auto check = [](gpointer p) -> gboolean {
+    auto* h = static_cast<Host*>(p);
+    if (!viewHoldsAFrame(GTK_WIDGET(h->view))) return G_SOURCE_CONTINUE;
+    debugLog("the view holds a frame of the page");
+    h->coverCheck = 0;
+    showLoadingState(h, false);
+    return G_SOURCE_REMOVE;
+  };
+  if (check(host) == G_SOURCE_CONTINUE) host->coverCheck = g_timeout_add(kFrameCheckMs, check, host);
+}
+
 void onPagePainted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+  auto* host = static_cast<Host*>(data);
   debugLog("the page has drawn itself");
-  showLoadingState(static_cast<Host*>(data), false);
+  if (host->coverTimeout) g_source_remove(host->coverTimeout);
+  host->coverTimeout = 0;
+  hideCoverWithTheFirstFrame(host);
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -341,8 +387,8 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   host->coverTimeout = g_timeout_add(kLoadedPageShownAfterMs, [](gpointer p) -> gboolean {
     auto* h = static_cast<Host*>(p);
     h->coverTimeout = 0;
-    debugLog("the page has not said it has drawn itself: shown anyway");
-    showLoadingState(h, false);
+    debugLog("the page has not said it has drawn itself");
+    hideCoverWithTheFirstFrame(h);
     return G_SOURCE_REMOVE;
   }, host);
 }

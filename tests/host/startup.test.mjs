@@ -2,10 +2,12 @@
 // (the page's words beside a spinner, in the page's colours) until the page has drawn itself,
 // never an empty frame; and the same again when the page's web process has to start anew.
 // Read from the window's pixels on a private Xvfb display, shot after shot, as a person
-// watching the screen would see it.
+// watching the screen would see it; also with the program given a small share of one processor,
+// where the page's frames reach the window long after the page has drawn them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { cpus } from 'node:os';
 import { readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { outDir, hostBinary, until, startXvfb, freshHome, findWindow, capture, frameKind, xshot, x11 } from './lib/desktop.mjs';
@@ -46,17 +48,22 @@ function webProcess(pid) {
   });
 }
 
+// The program's window, and what it showed from its first frame until the page (the first
+// shot of a window before its first frame, one colour of the window system's, left out).
+async function startUntilPage(program, name) {
+  const [id] = await until(() => {
+    const w = findWindow(xvfb.display, ANY_TITLE);
+    return w.length === 1 && w;
+  }, 'the window', 120000);
+  const kinds = await watchUntilPage(id, name);
+  return { id, kinds: kinds[0] === 'undrawn' ? kinds.slice(1) : kinds };
+}
+
 test('from its first frame the window shows the loading state until the page has drawn itself, also after its web process ended', async () => {
   const program = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const [id] = await until(() => {
-      const w = findWindow(xvfb.display, ANY_TITLE);
-      return w.length === 1 && w;
-    }, 'the window', 120000);
-    // Before its first frame a window is one colour of the window system's; from then on
-    // only the loading state, then the page.
-    const kinds = await watchUntilPage(id, 'startup');
-    assert.deepEqual(kinds[0] === 'undrawn' ? kinds.slice(1) : kinds, ['loading', 'page']);
+    const { id, kinds } = await startUntilPage(program, 'startup');
+    assert.deepEqual(kinds, ['loading', 'page']);
 
     // A web process that ends is started again and the page reloaded from its stored data:
     // the loading state covers the view again until the page is back.
@@ -67,6 +74,21 @@ test('from its first frame the window shows the loading state until the page has
     assert.deepEqual(again, ['loading', 'page']);
   } finally {
     program.kill();
+  }
+});
+
+test('on a busy processor the window still shows the loading state until the page is in it, never an empty frame', async () => {
+  // The program and three busy loops on the last processor: a quarter of it for the window, the
+  // page and its search together.
+  const cpu = String(cpus().length - 1);
+  const busy = [1, 2, 3].map(() => spawn('taskset', ['-c', cpu, 'sh', '-c', 'while :; do :; done'], { stdio: 'ignore' }));
+  const program = spawn('taskset', ['-c', cpu, hostBinary], { env: { ...env, ...freshHome('startup-busy') }, stdio: 'ignore' });
+  try {
+    const { kinds } = await startUntilPage(program, 'startup-busy');
+    assert.deepEqual(kinds, ['loading', 'page']);
+  } finally {
+    program.kill();
+    for (const b of busy) b.kill();
   }
 });
 

@@ -130,8 +130,8 @@ export function geometry(display, id) {
 export const xshot = join(root, 'build', 'native', 'tests', 'host', 'tolvenry-xshot');
 const hex = (c) => [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16));
 // The page's colours (web/styles/base.css): its background, the words of its loading state,
-// its spinner's accent and the header band's darkest blue.
-export const PAGE = { bg: hex('#f4f6fb'), ink: hex('#6b7280'), accent: hex('#2f5597'), header: hex('#16294a') };
+// its spinner's accent, the light ring of the page's own spinner and the header band's darkest blue.
+export const PAGE = { bg: hex('#f4f6fb'), ink: hex('#6b7280'), accent: hex('#2f5597'), ring: hex('#c7d2fe'), header: hex('#16294a') };
 
 // The window's pixels as drawn on the screen now: { width, height, px } (RGB bytes).
 export function capture(display, id, file) {
@@ -145,12 +145,14 @@ const near = (px, i, c, tol) => Math.abs(px[i] - c[0]) <= tol && Math.abs(px[i +
 
 // What a frame shows: 'undrawn' (one colour that is not the page's: the window before its first
 // frame), 'empty' (the page's background and nothing else), 'loading' (the page's background
-// with one line in the middle band holding the loading words and the spinner, in the page's
-// colours, and no header), 'page' (the page's header band across the top), else 'other'.
+// with one line in the middle band holding the loading words and a spinner, in the page's
+// colours, and no header: the window's own, or the page's own once the window has handed over
+// to it, whose turning ring may show hardly any of the accent), 'page' (the page's header band
+// across the top), else 'other'.
 export function frameKind({ width, height, px }) {
   const at = (x, y) => (y * width + x) * 3;
   let bg = 0, same = 0;
-  let top = height, bottom = -1, ink = 0, accent = 0;
+  let top = height, bottom = -1, ink = 0, accent = 0, ring = 0;
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
       const i = at(x, y);
@@ -160,6 +162,7 @@ export function frameKind({ width, height, px }) {
       bottom = Math.max(bottom, y);
       if (near(px, i, PAGE.ink, 12)) ink++;
       if (near(px, i, PAGE.accent, 24)) accent++;
+      if (near(px, i, PAGE.ring, 24)) ring++;
     }
   }
   const all = width * height;
@@ -169,7 +172,7 @@ export function frameKind({ width, height, px }) {
   for (let x = 0; x < width; x++) if (near(px, at(x, 10), PAGE.header, 40) || near(px, at(x, 10), PAGE.accent, 40)) header++;
   if (header > width * 0.9) return 'page';
   const oneLine = bottom - top < 40 && top > height * 0.3 && bottom < height * 0.7;
-  return oneLine && ink > 50 && accent > 5 ? 'loading' : 'other';
+  return oneLine && ink > 50 && (accent > 5 || ring > 20) ? 'loading' : 'other';
 }
 
 async function freePort() {
@@ -184,32 +187,53 @@ async function freePort() {
 
 // WebKitWebDriver, talking W3C WebDriver over plain HTTP.
 export async function startDriver(env) {
-  const port = await freePort();
-  const proc = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let proc, base;
   // The program's own output arrives here too: the driver starts it with its own streams.
   let stderr = '';
-  proc.stdout.on('data', (d) => { stderr += d; });
-  proc.stderr.on('data', (d) => { stderr += d; });
-  const base = `http://127.0.0.1:${port}`;
-  await until(async () => (await fetch(base + '/status', { signal: AbortSignal.timeout(2000) })).ok, 'WebKitWebDriver');
+  async function launch() {
+    const port = await freePort();
+    proc = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    proc.stdout.on('data', (d) => { stderr += d; });
+    proc.stderr.on('data', (d) => { stderr += d; });
+    base = `http://127.0.0.1:${port}`;
+    await until(async () => (await fetch(base + '/status', { signal: AbortSignal.timeout(2000) })).ok, 'WebKitWebDriver');
+  }
+  await launch();
 
-  async function call(method, path, body) {
+  // Starting the program on a busy machine included.
+  async function call(method, path, body, timeoutMs = 120000) {
     const res = await fetch(base + path, {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(120000),  // starting the program on a busy machine included
+      signal: AbortSignal.timeout(timeoutMs),
     });
     const json = await res.json();
     if (!res.ok) throw new Error(`${method} ${path}: ${json.value?.error} ${json.value?.message ?? ''}`);
     return json.value;
   }
 
+  // The driver waits for ever for a program that ended before it could connect (or never
+  // listened on the address it was given), so a session that is not there within a minute
+  // is given up, with the driver's output, and asked for once more from a new driver.
+  const SESSION = { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] } } } };
+  async function newSession() {
+    try {
+      return await call('POST', '/session', SESSION, 60000);
+    } catch (e) {
+      console.error(`# no session from WebKitWebDriver (${e.message}); its output so far:\n${stderr.slice(-4000)}`);
+      for (const pid of programPids()) {
+        try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
+      }
+      proc.kill('SIGKILL');
+      await launch();
+      return call('POST', '/session', SESSION);
+    }
+  }
+
   // Starts the program with its test-only --automation argument and returns a session on its window.
   async function open() {
-    const value = await call('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] } } },
-    });
+    const value = await newSession();
     const id = value.sessionId;
     const session = {
       id,
@@ -238,7 +262,7 @@ export async function startDriver(env) {
         walk(k);
       }
     };
-    walk(proc.pid);
+    walk(proc.pid);  // the driver of now
     if (!found.length) return [];
     const all = [found[0]];
     const below = (pid) => {
