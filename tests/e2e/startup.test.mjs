@@ -31,7 +31,7 @@ async function heldStart(width) {
   return { context, page };
 }
 
-test('until the rota is drawn the schedule tab shows its loading state, and a failed start replaces it by the message', async () => {
+test('until the rota is drawn the schedule tab shows its loading state, gone with the rota, and a failed start replaces it by the message', async () => {
   await mkdir(join(root, 'build', 'screenshots'), { recursive: true });
   for (const [width, outcome] of [[1240, 'go'], [390, 'fail']]) {
     const { context, page } = await heldStart(width);
@@ -42,10 +42,18 @@ test('until the rota is drawn the schedule tab shows its loading state, and a fa
     for (const hidden of ['header', 'nav.tabs', '.sched-rota'])
       assert.equal(await page.isVisible(hidden), false, `${width} px, ${hidden}`);
     await page.screenshot({ path: join(root, 'build', 'screenshots', `startup-loading-${width}.png`) });
+    // What the loading line is as the rota is drawn, before the other tabs and the workers.
+    await page.evaluate(() => new MutationObserver((_, seen) => {
+      window.__lineBesideRota = getComputedStyle(document.getElementById('startLoading')).display;
+      window.__readyThen = document.body.dataset.ready ?? null;
+      seen.disconnect();
+    }).observe(document.body, { attributes: true, attributeFilter: ['data-drawn'] }));
     await page.evaluate((o) => window.__release(o), outcome);
     if (outcome === 'go') {
       await page.waitForSelector('body[data-ready="1"]');
       assert.equal(await page.locator('#schedTable tbody tr').count(), 31);
+      assert.deepEqual(await page.evaluate(() => [window.__lineBesideRota, window.__readyThen]), ['none', null],
+        'the loading line goes with the rota');
     } else {
       await page.waitForSelector('#startError:not([hidden])');
       assert.equal(await page.textContent('#startError'), '啟動失敗：核心無法載入');
