@@ -7,7 +7,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { cpus } from 'node:os';
 import { readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { outDir, hostBinary, until, startXvfb, freshHome, findWindow, capture, frameKind, xshot, x11 } from './lib/desktop.mjs';
@@ -77,10 +76,16 @@ test('from its first frame the window shows the loading state until the page has
   }
 });
 
+// The last processor this process may run on ("0-3,8,10-11" in /proc/self/status).
+function lastAllowedCpu() {
+  const list = /^Cpus_allowed_list:\s*(\S+)/m.exec(readFileSync('/proc/self/status', 'utf8'))[1];
+  return list.split(',').at(-1).split('-').at(-1);
+}
+
 test('on a busy processor the window still shows the loading state until the page is in it, never an empty frame', async () => {
   // The program and three busy loops on the last processor: a quarter of it for the window, the
   // page and its search together.
-  const cpu = String(cpus().length - 1);
+  const cpu = lastAllowedCpu();
   const busy = [1, 2, 3].map(() => spawn('taskset', ['-c', cpu, 'sh', '-c', 'while :; do :; done'], { stdio: 'ignore' }));
   const program = spawn('taskset', ['-c', cpu, hostBinary], { env: { ...env, ...freshHome('startup-busy') }, stdio: 'ignore' });
   try {
