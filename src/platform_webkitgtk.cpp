@@ -52,6 +52,7 @@ struct Host {
   GtkWidget* loadingCover = nullptr;  // the window's own loading state over the view
   guint coverTimeout = 0;             // the fallback that shows a loaded page anyway
   guint coverCheck = 0;               // once the page has drawn itself: until the view holds that frame
+  gint64 coverDeadline = 0;           // after the page's word, the cover goes by then at the latest
   std::string lastSaveFolder;
   std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
@@ -324,8 +325,11 @@ std::string paintedScript() {
 }
 
 // A page that has loaded but never says it has drawn itself is shown after this long anyway,
-// once the view holds a frame of it, so the cover can never hide the page for good.
+// once the view holds a frame of it, so the cover can never hide the page for good; a page that
+// has said so is shown within a few seconds even if the view's drawing shows nothing (where its
+// frames cannot be read back off the screen).
 constexpr guint kLoadedPageShownAfterMs = 10000;
+constexpr gint64 kDrawnPageShownWithinUs = 5 * G_USEC_PER_SEC;
 constexpr guint kFrameCheckMs = 30;
 
 void showLoadingState(Host* host, bool shown) {
@@ -333,6 +337,7 @@ void showLoadingState(Host* host, bool shown) {
     if (*source) g_source_remove(*source);
     *source = 0;
   }
+  host->coverDeadline = 0;
   gtk_widget_set_visible(host->loadingCover, shown);
 }
 
@@ -364,8 +369,12 @@ void hideCoverWithTheFirstFrame(Host* host) {
   if (!gtk_widget_get_visible(host->loadingCover) || host->coverCheck) return;
   const auto check = [](gpointer p) -> gboolean {
     auto* h = static_cast<Host*>(p);
-    if (!viewHoldsAFrame(GTK_WIDGET(h->view))) return G_SOURCE_CONTINUE;
-    debugLog("the view holds a frame of the page");
+    if (viewHoldsAFrame(GTK_WIDGET(h->view)))
+      debugLog("the view holds a frame of the page");
+    else if (h->coverDeadline && g_get_monotonic_time() > h->coverDeadline)
+      debugLog("the view shows no frame of the page: shown anyway");
+    else
+      return G_SOURCE_CONTINUE;
     h->coverCheck = 0;
     showLoadingState(h, false);
     return G_SOURCE_REMOVE;
@@ -378,6 +387,8 @@ void onPagePainted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer 
   debugLog("the page has drawn itself");
   if (host->coverTimeout) g_source_remove(host->coverTimeout);
   host->coverTimeout = 0;
+  if (gtk_widget_get_visible(host->loadingCover) && !host->coverDeadline)
+    host->coverDeadline = g_get_monotonic_time() + kDrawnPageShownWithinUs;
   hideCoverWithTheFirstFrame(host);
 }
 
