@@ -200,7 +200,7 @@ export async function startDriver(env) {
   }
   await launch();
 
-  // Starting the program on a busy machine included.
+  // A call may take long: starting the program on a busy machine included.
   async function call(method, path, body, timeoutMs = 120000) {
     const res = await fetch(base + path, {
       method,
@@ -262,7 +262,7 @@ export async function startDriver(env) {
         walk(k);
       }
     };
-    walk(proc.pid);  // the driver of now
+    walk(proc.pid);  // the driver running now
     if (!found.length) return [];
     const all = [found[0]];
     const below = (pid) => {
