@@ -919,7 +919,6 @@ double Evaluator::leastBound(const Part& part, int p, int d, int to) const {
   return part.at + lin - 2e-9 * (part.moved + moved);
 }
 
-
 void Evaluator::makeHarder(int p) const {
   harderStale_[p] = 0;
   std::uint64_t* out = harder_.data() + static_cast<std::size_t>(p) * 4;

@@ -71,7 +71,6 @@ async function start() {
 start().catch((e) => {
   console.error(e);
   document.body.dataset.drawn = '1';
-  $('startLoading')?.classList.add('failed');
   const box = $('startError');
   if (box) {
     box.hidden = false;
