@@ -28,14 +28,32 @@ class Mulberry32 {
   }
 
  private:
+  // A word depends on the state alone, and the state steps by a constant, so the words are
+  // made kBatch at a time in one loop that the compiler turns into vector code (on x86-64 a
+  // second copy for processors with AVX2 is chosen at start-up); the sequence is the one
+  // made word by word.
+  static constexpr int kBatch = 32;
   std::uint32_t word() {
-    state_ += 0x6D2B79F5u;
-    std::uint32_t t = (state_ ^ (state_ >> 15)) * (state_ | 1u);
-    t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
-    return t ^ (t >> 14);
+    if (next_ == kBatch) refill();
+    return batch_[next_++];
+  }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+  [[gnu::target_clones("avx2", "default"), gnu::noinline]]
+#endif
+  void refill() {
+    for (int i = 0; i < kBatch; ++i) {
+      const std::uint32_t s = state_ + 0x6D2B79F5u * static_cast<std::uint32_t>(i + 1);
+      std::uint32_t t = (s ^ (s >> 15)) * (s | 1u);
+      t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
+      batch_[i] = t ^ (t >> 14);
+    }
+    state_ += 0x6D2B79F5u * static_cast<std::uint32_t>(kBatch);
+    next_ = 0;
   }
 
   std::uint32_t state_;
+  int next_ = kBatch;
+  std::uint32_t batch_[kBatch];
 };
 
 // e^x for x <= 0 (larger x are clamped to 0), accurate to about one unit in the last place.

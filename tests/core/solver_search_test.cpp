@@ -40,6 +40,25 @@ TEST(Search, Mulberry32AndExpMatchTheirDefinitions) {
     EXPECT_EQ(r.next(), want);
   solver::Mulberry32 r0(1000);
   EXPECT_EQ(r0.next(), 0.79519490688107908);
+  // Long runs of draws and picks, mixed, follow the generator's definition word by word (the
+  // words are made in batches, so the runs cross many batch ends).
+  for (std::uint32_t seed : {0u, 1000u, 0xFFFFFFFFu, 0x92D68CA2u}) {
+    std::uint32_t state = seed;
+    auto published = [&state] {
+      state += 0x6D2B79F5u;
+      std::uint32_t t = (state ^ (state >> 15)) * (state | 1u);
+      t = (t + (t ^ (t >> 7)) * (t | 61u)) ^ t;
+      return t ^ (t >> 14);
+    };
+    solver::Mulberry32 g(seed);
+    for (int i = 0; i < 1000; ++i) {
+      const std::uint32_t w = published();
+      if (i % 3 == 1)
+        ASSERT_EQ(g.pick(1000), static_cast<int>((std::uint64_t{w} * 1000) >> 32)) << "seed " << seed << " word " << i;
+      else
+        ASSERT_EQ(g.next(), w / 4294967296.0) << "seed " << seed << " word " << i;
+    }
+  }
   // A pick is floor(draw * m) of the very draw next() would give, for small and large m.
   for (int m : {1, 2, 3, 7, 255, 1000, (1 << 21) - 1, 1 << 21, (1 << 21) + 3, 1 << 30, 2147483647}) {
     solver::Mulberry32 a(77 + m), b(77 + m);
