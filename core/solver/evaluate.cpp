@@ -491,14 +491,15 @@ double Evaluator::combine(double& hardOut) {
   // the mean.
   double sum = 0;
   int hiP = n_ > 0 ? 0 : -1, loP = hiP;
+  double hi = n_ > 0 ? t[0].total : 0, lo = hi;  // the first of the largest and of the smallest
   for (int p = 0; p < n_; ++p) {
     hard += t[p].hard;
     soft += t[p].soft;
     early += t[p].early;
     const double x = t[p].total;
     sum += x;
-    if (x > t[hiP].total) hiP = p;
-    if (x < t[loP].total) loP = p;
+    if (x > hi) hi = x, hiP = p;
+    if (x < lo) lo = x, loP = p;
     if constexpr (kSums) {
       hardAbs += std::fabs(t[p].hard);
       softAbs += std::fabs(t[p].soft);
@@ -506,7 +507,6 @@ double Evaluator::combine(double& hardOut) {
       reach = std::max(reach, std::fabs(x));
     }
   }
-  const double hi = hiP >= 0 ? t[hiP].total : 0, lo = loP >= 0 ? t[loP].total : 0;
   if (M_.rules.balance && n_ > 0) {
     spread = hi - lo;
     const double mean = sum / n_;
