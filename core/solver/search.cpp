@@ -606,18 +606,27 @@ class Search {
       // Pinned slots are placed first, whatever the placement test would say.
       for (int k = 0; k < S_; ++k)
         if (pinned_[k] >= 0) place(assign, k, pinned_[k]);
+      // A slot of the day, code and candidates of the one tested just before it finds the
+      // persons placeable there still placeable but the one placed there (who works that day
+      // now): nothing else changed since.
+      int last = -1;
       for (int k : order) {
         if (pinned_[k] >= 0) continue;
         const int d = slotDay_[k], c = slotCode_[k];
-        placeable_.clear();
-        for (int p : cand_[k])
-          if (canPlace(p, d, c, enforce)) placeable_.push_back(p);
+        if (last < 0 || c < 0 || c > 3 || slotDay_[last] != d || slotCode_[last] != c || cand_[last] != cand_[k]) {
+          placeable_.clear();
+          for (int p : cand_[k])
+            if (canPlace(p, d, c, enforce)) placeable_.push_back(p);
+        }
+        last = k;
         if (placeable_.empty()) {
           ++empty;
           emptyCore += M_.slots[k].isCore;
           continue;
         }
-        place(assign, k, placeable_[rng.pick(static_cast<int>(placeable_.size()))]);
+        const int j = rng.pick(static_cast<int>(placeable_.size()));
+        place(assign, k, placeable_[j]);
+        placeable_.erase(placeable_.begin() + j);
       }
       const int score = 100 * empty + 25 * emptyCore + (enforce ? 0 : 10);
       if (score < keptScore) {
