@@ -715,15 +715,35 @@ class Search {
     for (int pass = 0; pass < 20; ++pass) {
       if (ev_.unfilled() <= minUnfilled_ || (pass > 0 && !keptBefore)) break;
       keptBefore = false;
+      // An open slot like the last one that no repair filled (day, code, core, candidates),
+      // with nothing kept since, would be tried move for move as that one was, to the same
+      // end: it is counted as priced as often, and passed over.
+      int failed = -1;
+      long long failedPriced = 0;
       for (int k = 0; k < S_; ++k) {
         if (ev_.assign()[k] != -1) continue;
+        if (failed >= 0 && alike(failed, k)) {
+          priced_ += failedPriced;
+          continue;
+        }
+        const long long before = priced_;
+        failed = k;
         for (int p : cand_[k])
           if (repairWith(k, p)) {
             keptBefore = true;
+            failed = -1;
             break;
           }
+        failedPriced = priced_ - before;
       }
     }
+  }
+
+  // Whether slots k and o take the same moves at the same prices: of one day, code and core
+  // flag, with the same candidates in the same order.
+  bool alike(int k, int o) const {
+    return slotDay_[k] == slotDay_[o] && slotCode_[k] == slotCode_[o] && M_.slots[k].isCore == M_.slots[o].isCore &&
+           cand_[k] == cand_[o];
   }
 
   // Whether the trial costs less than the current assignment; the bound settles most.
