@@ -606,14 +606,13 @@ class Search {
       // Pinned slots are placed first, whatever the placement test would say.
       for (int k = 0; k < S_; ++k)
         if (pinned_[k] >= 0) place(assign, k, pinned_[k]);
-      // A slot of the day, code and candidates of the one tested just before it finds the
-      // persons placeable there still placeable but the one placed there (who works that day
-      // now): nothing else changed since.
+      // A slot alike the one tested just before it has that one's placeable persons but the
+      // one placed there, who now works that day: nothing else changed in between.
       int last = -1;
       for (int k : order) {
         if (pinned_[k] >= 0) continue;
         const int d = slotDay_[k], c = slotCode_[k];
-        if (last < 0 || c < 0 || c > 3 || slotDay_[last] != d || slotCode_[last] != c || cand_[last] != cand_[k]) {
+        if (last < 0 || c < 0 || c > 3 || !alike(last, k)) {
           placeable_.clear();
           for (int p : cand_[k])
             if (canPlace(p, d, c, enforce)) placeable_.push_back(p);
@@ -739,7 +738,7 @@ class Search {
     }
   }
 
-  // Whether slots k and o take the same moves at the same prices: of one day, code and core
+  // Whether slots k and o take the same persons at the same prices: of one day, code and core
   // flag, with the same candidates in the same order.
   bool alike(int k, int o) const {
     return slotDay_[k] == slotDay_[o] && slotCode_[k] == slotCode_[o] && M_.slots[k].isCore == M_.slots[o].isCore &&
