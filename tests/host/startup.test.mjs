@@ -49,7 +49,7 @@ function webProcess(pid) {
 
 // The program's window, and what it showed from its first frame until the page (the first
 // shot of a window before its first frame, one colour of the window system's, left out).
-async function startUntilPage(program, name) {
+async function startUntilPage(name) {
   const [id] = await until(() => {
     const w = findWindow(xvfb.display, ANY_TITLE);
     return w.length === 1 && w;
@@ -61,7 +61,7 @@ async function startUntilPage(program, name) {
 test('from its first frame the window shows the loading state until the page has drawn itself, also after its web process ended', async () => {
   const program = spawn(hostBinary, [], { env, stdio: 'ignore' });
   try {
-    const { id, kinds } = await startUntilPage(program, 'startup');
+    const { id, kinds } = await startUntilPage('startup');
     assert.deepEqual(kinds, ['loading', 'page']);
 
     // A web process that ends is started again and the page reloaded from its stored data:
@@ -89,7 +89,7 @@ test('on a busy processor the window still shows the loading state until the pag
   const busy = [1, 2, 3].map(() => spawn('taskset', ['-c', cpu, 'sh', '-c', 'while :; do :; done'], { stdio: 'ignore' }));
   const program = spawn('taskset', ['-c', cpu, hostBinary], { env: { ...env, ...freshHome('startup-busy') }, stdio: 'ignore' });
   try {
-    const { kinds } = await startUntilPage(program, 'startup-busy');
+    const { kinds } = await startUntilPage('startup-busy');
     assert.deepEqual(kinds, ['loading', 'page']);
   } finally {
     program.kill();
