@@ -52,7 +52,7 @@ struct Host {
   GtkWidget* loadingCover = nullptr;  // the window's own loading state over the view
   guint coverTimeout = 0;             // the fallback that shows a loaded page anyway
   guint coverCheck = 0;               // once the page has drawn itself: until the view holds that frame
-  gint64 coverDeadline = 0;           // after the page's word (or the fallback), the cover goes by then at the latest
+  gint64 coverDeadline = 0;           // after the page's word, the cover goes by then at the latest
   std::string lastSaveFolder;
   std::deque<PendingSave*> saves;  // one save dialog at a time; the first one is showing
   int crashReloads = 0;
@@ -325,9 +325,9 @@ std::string paintedScript() {
 }
 
 // A page that has loaded but never says it has drawn itself is shown after this long anyway,
-// once the view holds a frame of it. Either way, from the page's word or from then, the page is
-// shown within a few seconds even if the view's drawing shows nothing (where its frames cannot
-// be read back off the screen), so the cover can never hide the page for good.
+// once the view holds a frame of it, so the cover can never hide the page for good; a page that
+// has said so is shown within a few seconds even if the view's drawing shows nothing (where its
+// frames cannot be read back off the screen).
 constexpr guint kLoadedPageShownAfterMs = 10000;
 constexpr gint64 kDrawnPageShownWithinUs = 5 * G_USEC_PER_SEC;
 constexpr guint kFrameCheckMs = 30;
@@ -399,8 +399,6 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* h = static_cast<Host*>(p);
     h->coverTimeout = 0;
     debugLog("the page has not said it has drawn itself");
-    if (gtk_widget_get_visible(h->loadingCover) && !h->coverDeadline)
-      h->coverDeadline = g_get_monotonic_time() + kDrawnPageShownWithinUs;
     hideCoverWithTheFirstFrame(h);
     return G_SOURCE_REMOVE;
   }, host);
